@@ -1,7 +1,9 @@
 // A 50 MB media downloaded through the media queue from a loopback web
 // server into the cache, its progress drawn into its slot of a 640 × 480
 // scene, against a libcurl easy fetch of the same file in the same run.
-// Prints both throughputs and their ratio, and the queue's idle turns
+// Like for like, libcurl's bytes go to a file in the same folder, flushed
+// to the disk once at its end, as the queue's copy is before it takes its
+// name. Prints both throughputs and their ratio, and the queue's idle turns
 // (one DownloadQueueIdle call each): their count, median, 99th percentile
 // and worst. Goal: at least half libcurl's throughput, no turn over 20 ms.
 // Each goal is printed as "goal: <what> : met" or "... : not met".
@@ -12,9 +14,12 @@
 // mean anything.
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -63,22 +68,44 @@ double Percentile(std::vector<double> v, double p) {
     return v[at];
 }
 
-std::size_t CountBytes(char*, std::size_t size, std::size_t count, void* total) {
-    *static_cast<std::size_t*>(total) += size * count;
-    return size * count;
+struct CurlFile {
+    int fd = -1;
+    std::size_t total = 0;
+};
+
+std::size_t WriteBytes(char* bytes, std::size_t size, std::size_t count, void* user) {
+    auto* file = static_cast<CurlFile*>(user);
+    const std::size_t n = size * count;
+    for (std::size_t done = 0; done < n;) {
+        const ssize_t written = ::write(file->fd, bytes + done, n - done);
+        if (written < 0 && errno == EINTR) continue;
+        // Short of n: libcurl ends the transfer with an error.
+        if (written <= 0) return done;
+        done += static_cast<std::size_t>(written);
+    }
+    file->total += n;
+    return n;
 }
 
-// The bytes libcurl received, or 0 when the fetch failed.
-std::size_t CurlFetch(const std::string& url) {
+// The bytes libcurl received and wrote into the file at `path`, flushed to
+// the disk; 0 when the fetch or the file failed.
+std::size_t CurlFetch(const std::string& url, const std::string& path) {
     CURL* easy = curl_easy_init();
     if (!easy) return 0;
-    std::size_t total = 0;
+    CurlFile file;
+    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file.fd < 0) {
+        curl_easy_cleanup(easy);
+        return 0;
+    }
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CountBytes);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &total);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBytes);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &file);
     const CURLcode result = curl_easy_perform(easy);
     curl_easy_cleanup(easy);
-    return result == CURLE_OK ? total : 0;
+    const bool flushed = ::fsync(file.fd) == 0;
+    const bool closed = ::close(file.fd) == 0;
+    return result == CURLE_OK && flushed && closed ? file.total : 0;
 }
 
 // A 320 × 240 picture media fetched from the address, its slot loaded.
@@ -119,9 +146,11 @@ int main(int argc, char** argv) {
     const std::string url = server.Url("/big.bin");
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    const std::string curlCopy = folder + "/libcurl.bin";
     const Clock::time_point curlStart = Clock::now();
-    const std::size_t curlBytes = CurlFetch(url);
+    const std::size_t curlBytes = CurlFetch(url, curlCopy);
     const Clock::duration curlTime = Clock::now() - curlStart;
+    std::remove(curlCopy.c_str());
     if (curlBytes != size) {
         std::fprintf(stderr, "libcurl fetched %zu of %zu bytes\n", curlBytes, size);
         return 1;
@@ -172,7 +201,7 @@ int main(int argc, char** argv) {
     const double queueRate = MbPerS(size, queueTime);
     std::printf("%ld MB from 127.0.0.1, progress into a 320 x 240 slot of a %d x %d scene\n", megabytes, kWidth,
                 kHeight);
-    std::printf("libcurl easy fetch   %8.1f ms  %8.1f MB/s\n", Ms(curlTime), curlRate);
+    std::printf("libcurl into a file  %8.1f ms  %8.1f MB/s\n", Ms(curlTime), curlRate);
     std::printf("media queue          %8.1f ms  %8.1f MB/s  (%.2f of libcurl's; goal >= 0.50)\n", Ms(queueTime),
                 queueRate, queueRate / curlRate);
     std::printf("idle turns %zu: median %.3f ms, p99 %.3f ms, worst %.3f ms (goal: none over 20 ms)\n",

@@ -69,6 +69,8 @@ struct Transfer {
     bool failedAtStart = false;
     DownloadFailureHandler onFailure = nullptr;
     bool told = false;
+    // The destination's flush to the disk has begun (Settle).
+    bool committing = false;
 
     bool Open() const { return reader && writer; }
     // A step failed or the source ended early: the destination is not
@@ -151,6 +153,7 @@ struct Transfer {
         if (writer) writer->CloseForWrite();
         reader.reset();
         writer.reset();
+        committing = false;
     }
 
     // Closes a transfer that ran to its end: the destination takes the new
@@ -162,6 +165,20 @@ struct Transfer {
             if (committed != tbx::noErr) Break(committed);
         }
         Close();
+    }
+
+    // CloseDone for a transfer that ran to its end, without waiting for the
+    // disk: false while the destination's bytes are on their way to it (a
+    // later turn asks again), true once closed.
+    bool Settle() {
+        if (!broken() && writer && !committing) {
+            const tbx::OSErr begun = writer->BeginCommitWrite();
+            if (begun != tbx::noErr) Break(begun);
+            committing = begun == tbx::noErr;
+        }
+        if (committing && !writer->CommitWriteReady()) return false;
+        CloseDone();
+        return true;
     }
 
     void Task() {
@@ -320,8 +337,8 @@ std::int16_t MediaDownloadState(std::int16_t mediaIndex) {
 bool DownloadQueueIdle() {
     if (g_currentMedia < 0) return StartNextMediaDownload();
     if (g_downloading && g_queueTransfer.done) {
+        if (!g_queueTransfer.Settle()) return true;
         const std::int16_t media = g_currentMedia;
-        g_queueTransfer.CloseDone();
         const bool broken = g_queueTransfer.broken();
         const bool startFailed = g_queueTransfer.failedAtStart;
         g_downloading = false;
@@ -380,7 +397,7 @@ bool ScriptDownloadIdle() {
         t.Task();
         return true;
     }
-    t.CloseDone();
+    if (!t.Settle()) return true;
     if (t.broken()) {
         t.Tell();
     } else {
@@ -420,6 +437,16 @@ tbx::OSErr CopyLocalFile(const tbx::FSSpec& source, const tbx::FSSpec& destinati
         result = reader->GetData(buffer.data(), 0, offset, n);
         if (result == tbx::noErr) result = writer->Write(buffer.data(), offset, n, nullptr, 0);
         offset += n;
+    }
+    // The disk may take its time with a large file: a stop meanwhile
+    // leaves the destination as it was.
+    if (result == tbx::noErr) result = writer->BeginCommitWrite();
+    while (result == tbx::noErr && !writer->CommitWriteReady()) {
+        if (tbx::StopRequested()) {
+            result = tbx::userCanceledErr;
+        } else {
+            tbx::CurrentClock().Wait(1);
+        }
     }
     // A name taken since the start is refused here too.
     if (result == tbx::noErr) result = writer->CommitWrite();
@@ -468,14 +495,18 @@ bool DownloadLinkedScenario(const std::string& /*path*/, tbx::FSSpec& spec) {
 
     SetWaitCursor();
     // A stop from the system ends the wait at once: the server may hold
-    // its answer back for as long as it likes.
-    while (!g_linkTransfer.done && !tbx::StopRequested()) {
-        g_linkTransfer.Task();
-        // The wait window stays painted while the server takes its time.
+    // its answer back for as long as it likes, and the disk may take its
+    // time with the bytes.
+    while (!(g_linkTransfer.done && g_linkTransfer.Settle())) {
+        if (tbx::StopRequested()) {
+            g_linkTransfer.Break(tbx::userCanceledErr);
+            break;
+        }
+        if (!g_linkTransfer.done) g_linkTransfer.Task();
+        // The wait window stays painted meanwhile.
         tbx::ProcessWindowSystemEvents();
-        if (!g_linkTransfer.done) tbx::CurrentClock().Wait(1);
+        tbx::CurrentClock().Wait(1);
     }
-    if (!g_linkTransfer.done) g_linkTransfer.Break(tbx::userCanceledErr);
     g_linkTransfer.CloseDone();
     SetArrowCursor();
     if (g_linkTransfer.broken()) {

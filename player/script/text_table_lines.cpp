@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -241,7 +242,12 @@ std::string TextTableCell(const TextTableText& table, std::int32_t line, std::in
 }
 
 std::int64_t CountTextTableLineEnds(std::string_view text) {
-    return text_table_lines_impl::g_count(text.data(), text.size());
+    // The bytes up to a 64-byte boundary one at a time: a vector loaded
+    // across two cache lines took twice as long.
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(text.data()) % 64;
+    const std::size_t head = std::min<std::size_t>(text.size(), misalignment == 0 ? 0 : 64 - misalignment);
+    const auto headEnds = std::count(text.data(), text.data() + head, '\r');
+    return headEnds + text_table_lines_impl::g_count(text.data() + head, text.size() - head);
 }
 
 void SetTextTableCountWidth(int widest) { text_table_lines_impl::g_count = text_table_lines_impl::CountUpTo(widest); }

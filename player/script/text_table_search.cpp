@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -149,11 +150,14 @@ struct Candidate {
 };
 
 // What the scan looks for: three anchor bytes of the text sought, each as
-// a cover of its class, then the whole text sought, class by class.
+// a cover of its class, then the whole text sought, class by class. Where
+// fewer anchors tell the places apart, the others are the first one again
+// (`anchors` says how many differ), and need no look.
 struct ScanPlan {
     std::size_t gap = 0;    // from the first anchor to the second
     std::size_t first = 0;  // the first anchor's place in the text sought
     std::size_t middle = 0;  // from the first anchor to the third, at most gap
+    int anchors = 3;
     unsigned char firstMask = 0, firstValue = 0, secondMask = 0, secondValue = 0, thirdMask = 0, thirdValue = 0;
     const unsigned char* classes = nullptr;  // of every byte
     const unsigned char* sought = nullptr;   // of the bytes of the text sought
@@ -286,10 +290,11 @@ Candidate ScanBy16(const char* text, std::size_t size, std::size_t from, const S
 #if defined(__x86_64__) && defined(__GNUC__)
 using Bytes32 = char __attribute__((vector_size(32)));
 
-// With AVX2: 64 bytes a step as two 32-byte vectors, the CRs counted in
-// byte lanes and summed every 127 steps. Line feeds are rare in tables:
-// without kFeeds the scan only watches for one, and goes on from there with
-// the check of the places before a feed.
+// With AVX2: 128 bytes a step as four 32-byte vectors (fewer steps cost
+// less than their own work: two vectors a step scanned a tenth slower), the
+// CRs counted in byte lanes and summed before a lane can pass 255. Line
+// feeds are rare in tables: without kFeeds the scan only watches for one,
+// and goes on from there with the check of the places before a feed.
 [[gnu::target("avx2")]] inline unsigned LaneBits32(const Bytes32& flags) {
     return static_cast<unsigned>(__builtin_ia32_pmovmskb256(flags));
 }
@@ -305,73 +310,118 @@ using Counts32 = unsigned char __attribute__((vector_size(32)));
     return sums[0] + sums[1] + sums[2] + sums[3];
 }
 
-template <bool kFeeds>
+// The broadcast bytes of a plan.
+struct PlanLanes32 {
+    Bytes32 crs, feeds, firstMask, firstValue, secondMask, secondValue, thirdMask, thirdValue;
+};
+
+// The places of the 32 bytes at p that the scan flags, and its line ends in `cr`.
+template <bool kFeeds, int kAnchors>
+[[gnu::target("avx2")]] inline Bytes32 Flagged32(const char* p, const ScanPlan& plan, const PlanLanes32& lanes,
+                                                 Bytes32& cr) {
+    Bytes32 here;
+    std::memcpy(&here, p, 32);
+    cr = reinterpret_cast<Bytes32>(here == lanes.crs);
+    Bytes32 hit = reinterpret_cast<Bytes32>((here | lanes.firstMask) == lanes.firstValue);
+    // Each further anchor costs a load at its own place: most of the scan's time.
+    if constexpr (kAnchors >= 2) {
+        Bytes32 there;
+        std::memcpy(&there, p + plan.gap, 32);
+        hit &= reinterpret_cast<Bytes32>((there | lanes.secondMask) == lanes.secondValue);
+    }
+    if constexpr (kAnchors >= 3) {
+        Bytes32 between;
+        std::memcpy(&between, p + plan.middle, 32);
+        hit &= reinterpret_cast<Bytes32>((between | lanes.thirdMask) == lanes.thirdValue);
+    }
+    if constexpr (kFeeds) {
+        Bytes32 next;
+        std::memcpy(&next, p + 1, 32);
+        hit |= reinterpret_cast<Bytes32>((next == lanes.feeds) & ~cr);
+    } else {
+        hit |= reinterpret_cast<Bytes32>(here == lanes.feeds);
+    }
+    return hit;
+}
+
+template <bool kFeeds, int kAnchors>
 [[gnu::target("avx2,popcnt")]] Candidate ScanBy32Feeds(const char* text, std::size_t size, std::size_t from,
                                                         const ScanPlan& plan) {
-    const Bytes32 crs = Bytes32{} + '\r';
-    const Bytes32 feeds = Bytes32{} + '\n';
-    const Bytes32 firstMask = Bytes32{} + static_cast<char>(plan.firstMask);
-    const Bytes32 firstValue = Bytes32{} + static_cast<char>(plan.firstValue);
-    const Bytes32 secondMask = Bytes32{} + static_cast<char>(plan.secondMask);
-    const Bytes32 secondValue = Bytes32{} + static_cast<char>(plan.secondValue);
-    const Bytes32 thirdMask = Bytes32{} + static_cast<char>(plan.thirdMask);
-    const Bytes32 thirdValue = Bytes32{} + static_cast<char>(plan.thirdValue);
+    const PlanLanes32 lanes{Bytes32{} + '\r',
+                            Bytes32{} + '\n',
+                            Bytes32{} + static_cast<char>(plan.firstMask),
+                            Bytes32{} + static_cast<char>(plan.firstValue),
+                            Bytes32{} + static_cast<char>(plan.secondMask),
+                            Bytes32{} + static_cast<char>(plan.secondValue),
+                            Bytes32{} + static_cast<char>(plan.thirdMask),
+                            Bytes32{} + static_cast<char>(plan.thirdValue)};
     const std::size_t reach = std::max<std::size_t>(plan.gap, 1);
     std::int64_t ends = 0;
     Counts32 counts = {};
     int steps = 0;
     std::size_t at = from;
+    // The places up to a 32-byte boundary one at a time: a step's vectors
+    // loaded across two cache lines took twice as long.
+    const auto misalignment = reinterpret_cast<std::uintptr_t>(text + from) % 32;
+    const std::size_t head = std::min(size, from + (misalignment == 0 ? 0 : 32 - misalignment));
+    for (; at < head; ++at) {
+        if (Anchored(text, size, at, plan) && Holds(text, size, at, plan)) return {at, ends};
+        ends += text[at] == '\r';
+    }
+    constexpr std::size_t kStep = 128;
+    constexpr int kStepsPerSum = 255 / (kStep / 32);
     Candidate found{std::string_view::npos, 0};
-    while (at + 64 + reach <= size) {
-        Bytes32 hit[2];
-        Bytes32 cr[2];
-#pragma GCC unroll 2
-        for (std::size_t v = 0; v < 2; ++v) {
-            Bytes32 here;
-            Bytes32 there;
-            std::memcpy(&here, text + at + 32 * v, 32);
-            std::memcpy(&there, text + at + 32 * v + plan.gap, 32);
-            Bytes32 between;
-            std::memcpy(&between, text + at + 32 * v + plan.middle, 32);
-            cr[v] = reinterpret_cast<Bytes32>(here == crs);
-            hit[v] = reinterpret_cast<Bytes32>(((here | firstMask) == firstValue) &
-                                               ((there | secondMask) == secondValue) &
-                                               ((between | thirdMask) == thirdValue));
-            if constexpr (kFeeds) {
-                Bytes32 next;
-                std::memcpy(&next, text + at + 32 * v + 1, 32);
-                hit[v] |= reinterpret_cast<Bytes32>((next == feeds) & ~cr[v]);
-            } else {
-                hit[v] |= reinterpret_cast<Bytes32>(here == feeds);
-            }
+    while (at + kStep + reach <= size) {
+        Bytes32 any = {};
+        Bytes32 cr;
+#pragma GCC unroll 4
+        for (std::size_t v = 0; v < kStep; v += 32) {
+            any |= Flagged32<kFeeds, kAnchors>(text + at + v, plan, lanes, cr);
+            // A lane that compares equal is all ones: subtracting it adds 1.
+            counts -= reinterpret_cast<Counts32>(cr);
         }
-        if (__builtin_expect(LaneBits32(hit[0] | hit[1]) != 0, 0)) {
+        if (__builtin_expect(LaneBits32(any) != 0, 0)) {
+            // Looked at again, rarely. The counts took the step's line ends
+            // whole: those before it.
+            Counts32 step = {};
+            for (std::size_t v = 0; v < kStep; v += 32) {
+                Flagged32<kFeeds, kAnchors>(text + at + v, plan, lanes, cr);
+                step -= reinterpret_cast<Counts32>(cr);
+            }
+            std::int64_t endsBefore = ends + LaneSum(counts - step);
             if constexpr (!kFeeds) {
-                if (std::memchr(text + at, '\n', 64)) {
+                if (std::memchr(text + at, '\n', kStep)) {
                     // The place before a feed at the step's start is the previous step's.
                     const std::size_t back = at > from && text[at - 1] != '\r' ? 1 : 0;
-                    const Candidate rest = ScanBy32Feeds<true>(text, size, at - back, plan);
-                    return {rest.at, ends + LaneSum(counts) + rest.ends};
+                    const Candidate rest = ScanBy32Feeds<true, kAnchors>(text, size, at - back, plan);
+                    return {rest.at, endsBefore + rest.ends};
                 }
             }
-            const std::uint64_t hits = std::uint64_t{LaneBits32(hit[0])} | (std::uint64_t{LaneBits32(hit[1])} << 32);
-            const std::size_t k = FirstHolding(hits, text, size, at, plan);
-            if (k != std::string_view::npos) {
-                ends += LaneSum(counts);
-                const std::uint64_t lineEnds = std::uint64_t{LaneBits32(cr[0])} | (std::uint64_t{LaneBits32(cr[1])} << 32);
-                found = {at + k, ends + __builtin_popcountll(lineEnds & ((std::uint64_t{1} << k) - 1))};
-                break;
+            // 64 places a mask: the step's halves in turn.
+            for (std::size_t half = 0; half < kStep; half += 64) {
+                Bytes32 crLow;
+                Bytes32 crHigh;
+                const Bytes32 low = Flagged32<kFeeds, kAnchors>(text + at + half, plan, lanes, crLow);
+                const Bytes32 high = Flagged32<kFeeds, kAnchors>(text + at + half + 32, plan, lanes, crHigh);
+                const std::uint64_t lineEnds =
+                    std::uint64_t{LaneBits32(crLow)} | (std::uint64_t{LaneBits32(crHigh)} << 32);
+                const std::uint64_t hits = std::uint64_t{LaneBits32(low)} | (std::uint64_t{LaneBits32(high)} << 32);
+                const std::size_t k = FirstHolding(hits, text, size, at + half, plan);
+                if (k != std::string_view::npos) {
+                    const std::uint64_t endsBeforeIt = lineEnds & ((std::uint64_t{1} << k) - 1);
+                    found = {at + half + k, endsBefore + __builtin_popcountll(endsBeforeIt)};
+                    break;
+                }
+                endsBefore += __builtin_popcountll(lineEnds);
             }
+            if (found.at != std::string_view::npos) break;
         }
-        // A lane that compares equal is all ones: subtracting it adds 1.
-        counts -= reinterpret_cast<Counts32>(cr[0]);
-        counts -= reinterpret_cast<Counts32>(cr[1]);
-        if (++steps == 127) {
+        if (++steps == kStepsPerSum) {
             ends += LaneSum(counts);
             counts = Counts32{};
             steps = 0;
         }
-        at += 64;
+        at += kStep;
     }
     if (found.at == std::string_view::npos) ends += LaneSum(counts);
     // The registers' upper halves are cleared: left in use, they slowed the
@@ -382,7 +432,11 @@ template <bool kFeeds>
 }
 
 Candidate ScanBy32(const char* text, std::size_t size, std::size_t from, const ScanPlan& plan) {
-    return ScanBy32Feeds<false>(text, size, from, plan);
+    switch (plan.anchors) {
+        case 1: return ScanBy32Feeds<false, 1>(text, size, from, plan);
+        case 2: return ScanBy32Feeds<false, 2>(text, size, from, plan);
+        default: return ScanBy32Feeds<false, 3>(text, size, from, plan);
+    }
 }
 
 #endif
@@ -449,10 +503,11 @@ public:
                 rarest = k;
             }
         }
-        // Where the rarest byte stands: sample, place. Two more anchors are
-        // added in turn, each the byte found least often with those chosen
-        // in place (ties to the one farther from the rarest), and the places
-        // kept are those where all chosen stand.
+        // Where the rarest byte stands: sample, place. Up to two more anchors
+        // are added in turn, each the byte found least often with those
+        // chosen in place (ties to the one farther from the rarest), and the
+        // places kept are those where all chosen stand; once none is kept,
+        // the anchors chosen tell the places apart, and no more are added.
         std::vector<std::pair<std::size_t, std::size_t>> found;
         for (std::size_t h = 0; h < samples.size(); ++h)
             for (std::size_t q = 0; q < samples[h].size(); ++q)
@@ -465,7 +520,8 @@ public:
         };
         const auto distance = [rarest](std::size_t place) { return place > rarest ? place - rarest : rarest - place; };
         std::size_t anchors[3] = {rarest, rarest, rarest};
-        for (std::size_t chosen = 1; chosen < 3; ++chosen) {
+        std::size_t chosen = 1;
+        for (; chosen < 3 && !found.empty(); ++chosen) {
             std::size_t best = rarest;
             fewest = SIZE_MAX;
             for (std::size_t k = 0; k < sought.size(); k += step) {
@@ -480,12 +536,15 @@ public:
             anchors[chosen] = best;
             std::erase_if(found, [&](const auto& place) { return !standsAt(best, place.first, place.second); });
         }
-        std::sort(anchors, anchors + 3);
+        // The ones not chosen stay the rarest: the same look again.
+        std::sort(anchors, anchors + chosen);
         const std::size_t first = anchors[0];
-        const std::size_t last = anchors[2];
+        const std::size_t last = anchors[chosen - 1];
+        if (chosen < 3) anchors[1] = first;
         for (const char c : sought) classes_.push_back(folds.Of(c));
         plan_.gap = last - first;
         plan_.first = first;
+        plan_.anchors = static_cast<int>(chosen);
         plan_.firstMask = folds.Mask(sought[first]);
         plan_.firstValue = folds.Value(sought[first]);
         plan_.secondMask = folds.Mask(sought[last]);

@@ -183,9 +183,10 @@ public:
         DropRequestsOf(this, false);
         if (whole_) {
             // Not committed: what was written goes, the file stays.
-            const bool open = wholeOpen_;
+            const bool open = wholeOpen_ || committing_;
             kept_.clear();
             wholeOpen_ = false;
+            committing_ = false;
             making_.Discard();
             return open ? noErr : dataNotOpenForWrite;
         }
@@ -197,16 +198,20 @@ public:
     }
 
     OSErr CommitWrite() override {
-        DropRequestsOf(this, false);
-        if (!whole_ || !wholeOpen_) return dataNotOpenForWrite;
-        wholeOpen_ = false;
-        const OSErr flushed = FlushKept();
-        if (flushed != noErr) {
-            making_.Discard();
-            return flushed;
-        }
-        return making_.Commit();
+        const OSErr begun = committing_ ? noErr : WriteKeptForCommit();
+        committing_ = false;
+        return begun != noErr ? begun : making_.Commit();
     }
+
+    OSErr BeginCommitWrite() override {
+        if (committing_) return noErr;
+        OSErr result = WriteKeptForCommit();
+        if (result == noErr) result = making_.BeginCommit();
+        committing_ = result == noErr;
+        return result;
+    }
+
+    bool CommitWriteReady() const override { return making_.CommitReady(); }
 
     OSErr FinishRead(const Request& r) {
         const OSErr flushed = FlushKept();
@@ -214,6 +219,16 @@ public:
     }
 
 private:
+    // Writing closes, and what was kept back goes to the hidden file.
+    OSErr WriteKeptForCommit() {
+        DropRequestsOf(this, false);
+        if (!whole_ || !wholeOpen_) return dataNotOpenForWrite;
+        wholeOpen_ = false;
+        const OSErr flushed = FlushKept();
+        if (flushed != noErr) making_.Discard();
+        return flushed;
+    }
+
     // Downloads write a few hundred bytes a request: a system call for each
     // was most of their cost.
     OSErr Keep(const char* buffer, std::int32_t size, std::int64_t offset) {
@@ -265,6 +280,7 @@ private:
     FSSpec spec_;
     bool whole_;
     bool wholeOpen_ = false;
+    bool committing_ = false;  // between BeginCommitWrite and CommitWrite
     FileInMaking making_;
     int readFd_ = -1;
     int writeFd_ = -1;
@@ -623,6 +639,8 @@ OSErr DataHandler::Write(const char*, std::int64_t, std::int32_t, DataHCompletio
 }
 OSErr DataHandler::CloseForWrite() { return dataNotOpenForWrite; }
 OSErr DataHandler::CommitWrite() { return dataNotOpenForWrite; }
+OSErr DataHandler::BeginCommitWrite() { return dataNotOpenForWrite; }
+bool DataHandler::CommitWriteReady() const { return true; }
 
 OSErr DataHandler::Task() {
     State& s = S();

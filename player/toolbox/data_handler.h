@@ -116,6 +116,14 @@ public:
     // closed and given the file's name; noErr, or the failing step's code
     // with the file as it was. Writing is closed either way.
     virtual OSErr CommitWrite();
+    // The same without waiting for the disk, for a caller's turn: this
+    // writes what was kept back and starts the flush (noErr; else the
+    // failing step's code, writing closed and the file as it was), no
+    // write is taken after it, and once CommitWriteReady, CommitWrite ends
+    // the commit without waiting. CloseForWrite meanwhile leaves the file
+    // as it was.
+    virtual OSErr BeginCommitWrite();
+    virtual bool CommitWriteReady() const;
 
     // Moves every web transfer on without waiting, then runs the completion
     // routines that are due (of any handler, in request order for each) for

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
 
 #include "player/toolbox/system_folders.h"
 
@@ -132,6 +136,41 @@ void SyncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// 0 or errno. Some file systems have nothing to flush (EINVAL).
+int FlushToDisk(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? SystemError() : 0; }
+
+// The flush of the file on a thread of its own, through a descriptor of its
+// own, so that a Discard meanwhile closes nothing under it. Without a
+// thread or a descriptor to spare, the flush is done here.
+std::future<int> FlushOnWorker(int fd) {
+    auto promise = std::make_shared<std::promise<int>>();
+    std::future<int> result = promise->get_future();
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0) {
+        try {
+            std::thread([copy, promise] {
+                const int e = FlushToDisk(copy);
+                ::close(copy);
+                promise->set_value(e);
+            }).detach();
+            return result;
+        } catch (const std::system_error&) {
+            ::close(copy);
+        }
+    }
+    promise->set_value(FlushToDisk(fd));
+    return result;
+}
+
+// The name is on the disk shortly after: the file under it is whole either way.
+void SyncFolderOnWorker(const std::string& folder) {
+    try {
+        std::thread([folder] { SyncFolder(folder); }).detach();
+    } catch (const std::system_error&) {
+        SyncFolder(folder);
+    }
+}
+
 // Gives the hidden file the name unless one is there by then: 0 or errno.
 int NameIfFree(const std::string& hidden, const std::string& target) {
     if (::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -151,6 +190,10 @@ int NameIfFree(const std::string& hidden, const std::string& target) {
 }  // namespace whole_files_impl
 
 using namespace whole_files_impl;
+
+struct FileInMaking::Flush {
+    std::future<int> result;
+};
 
 OSErr FileInMaking::Begin(const std::string& hostPath, bool replace) {
     Discard();
@@ -187,7 +230,7 @@ OSErr FileInMaking::Begin(const std::string& hostPath, bool replace) {
     fd_ = fd;
     replace_ = replace;
     size_ = 0;
-    flushed_ = 0;
+    handedOn_ = 0;
     target_ = target;
     hidden_ = hidden;
     noted_.Note(hidden_);
@@ -196,6 +239,7 @@ OSErr FileInMaking::Begin(const std::string& hostPath, bool replace) {
 
 OSErr FileInMaking::WriteAt(const void* bytes, std::size_t size, std::int64_t offset) {
     if (fd_ < 0) return fnOpnErr;
+    if (flushing_) return fBsyErr;
     if (offset < 0 || (!bytes && size > 0)) return paramErr;
     const auto* in = static_cast<const char*>(bytes);
     std::size_t wanted = size;
@@ -214,23 +258,52 @@ OSErr FileInMaking::WriteAt(const void* bytes, std::size_t size, std::int64_t of
     return noErr;
 }
 
-// A large file goes to the disk as it is written, a MiB at a time, so that
-// the flush of the commit has its last bytes only to wait for, not the
-// whole file in one turn of the player: the waits are spread over the
-// writes. Some file systems have nothing to flush (EINVAL).
+// A large file is handed on to the disk as it is written, a MiB at a time,
+// without waiting for it: neither the writes nor the commit's flush, which
+// then finds little left to do, wait for the whole file. A file system
+// that cannot leaves it all to the flush (EINVAL).
 int FileInMaking::WriteBehind() {
     constexpr std::int64_t kBatch = 1 << 20;
-    if (size_ - flushed_ < kBatch) return 0;
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) return SystemError();
-    flushed_ = size_;
+    if (size_ - handedOn_ < kBatch) return 0;
+    if (::sync_file_range(fd_, handedOn_, size_ - handedOn_, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL &&
+        errno != ESPIPE && errno != ENOSYS)
+        return SystemError();
+    handedOn_ = size_;
     return 0;
+}
+
+OSErr FileInMaking::BeginCommit() {
+    if (fd_ < 0) return fnOpnErr;
+    if (flushing_) return noErr;
+    const int fault = AskHook(WholeFileStep::Flush, target_);
+    flushing_ = std::make_shared<Flush>();
+    if (fault == 0) {
+        flushing_->result = FlushOnWorker(fd_);
+    } else {
+        // As a flush that the disk fails: told at the commit's end.
+        std::promise<int> failed;
+        failed.set_value(fault);
+        flushing_->result = failed.get_future();
+    }
+    return noErr;
+}
+
+bool FileInMaking::CommitReady() const {
+    if (fd_ < 0) return true;
+    return flushing_ && flushing_->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 OSErr FileInMaking::Commit() {
     if (fd_ < 0) return fnOpnErr;
-    int e = AskHook(WholeFileStep::Flush, target_);
-    // Some file systems have nothing to flush (EINVAL).
-    if (e == 0 && ::fsync(fd_) != 0 && errno != EINVAL) e = SystemError();
+    const bool begun = flushing_ != nullptr;
+    int e = 0;
+    if (begun) {
+        e = flushing_->result.get();
+        flushing_.reset();
+    } else {
+        e = AskHook(WholeFileStep::Flush, target_);
+        if (e == 0) e = FlushToDisk(fd_);
+    }
     if (e != 0) return Fail(e);
     e = AskHook(WholeFileStep::Close, target_);
     const int closed = ::close(fd_);
@@ -248,7 +321,11 @@ OSErr FileInMaking::Commit() {
         }
     }
     if (e != 0) return Fail(e);
-    SyncFolder(FolderOfPath(target_));
+    if (begun) {
+        SyncFolderOnWorker(FolderOfPath(target_));
+    } else {
+        SyncFolder(FolderOfPath(target_));
+    }
     noted_.Forget();
     hidden_.clear();
     Released();
@@ -256,6 +333,8 @@ OSErr FileInMaking::Commit() {
 }
 
 void FileInMaking::Discard() {
+    // A flush under way ends on its own.
+    flushing_.reset();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (hidden_.empty()) return;

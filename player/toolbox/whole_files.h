@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +40,20 @@ public:
     // a name held by a folder (dupFNErr) or by anything but a plain file
     // (permErr). `replace` false: the commit refuses a name taken by then.
     OSErr Begin(const std::string& hostPath, bool replace = true);
+    // fBsyErr once the commit has begun.
     OSErr WriteAt(const void* bytes, std::size_t size, std::int64_t offset);
     OSErr Append(std::string_view bytes) { return WriteAt(bytes.data(), bytes.size(), size_); }
     // The flush, the close, then the name: noErr with the file replaced (or
-    // made), else the failing step's code with the file as it was.
+    // made), else the failing step's code with the file as it was. Waits
+    // for the disk, unless the flush was begun and has ended.
     OSErr Commit();
+    // For a caller whose turn may not wait for the disk: the flush goes on
+    // a worker, and this answers at once (fnOpnErr when nothing is in
+    // making). Once CommitReady, Commit does the rest without waiting and
+    // answers as above, a failed flush included; the name's own flush
+    // follows on the worker. A Discard meanwhile leaves the file as it was.
+    OSErr BeginCommit();
+    bool CommitReady() const;
     // Removes the hidden file; nothing when none is in making.
     void Discard();
 
@@ -60,7 +70,9 @@ private:
     int fd_ = -1;
     bool replace_ = true;
     std::int64_t size_ = 0;
-    std::int64_t flushed_ = 0;  // bytes known to be on the disk
+    std::int64_t handedOn_ = 0;  // bytes whose way to the disk has begun
+    struct Flush;
+    std::shared_ptr<Flush> flushing_;  // begun by BeginCommit
     std::string target_;
     std::string hidden_;
     RemovedOnForcedEnd noted_;

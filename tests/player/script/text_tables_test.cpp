@@ -366,6 +366,20 @@ int PlainSearch(const std::string& text, int field, const std::string& pattern, 
     return -1;
 }
 
+// Numbers drawn the same way on every machine.
+class Draws {
+public:
+    explicit Draws(std::uint32_t seed) : seed_(seed) {}
+    // One below `bound`.
+    std::uint32_t operator()(std::uint32_t bound) {
+        seed_ = seed_ * 1103515245u + 12345u;
+        return (seed_ >> 8) % bound;
+    }
+
+private:
+    std::uint32_t seed_;
+};
+
 // The searches look at the lines where the text sought may stand, through
 // vectors of each width the processor has; each must find what the plain
 // split finds.
@@ -440,11 +454,7 @@ TEST_P(TextTableScanTest, TextsSoughtAcrossFeedsFoldsAndBlockEdges) {
 TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
     // Bytes that matter to the scan, most of them often.
     const std::string alphabet = std::string("\r\n\t\0", 4) + "aAeE\xE9\xE8\xC9kK19 ";
-    std::uint32_t seed = 47;
-    const auto next = [&](std::uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    Draws next(47);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         const std::size_t length = next(4) == 0 ? next(20) : next(600);
@@ -475,6 +485,48 @@ TEST_P(TextTableScanTest, SearchesFindWhatThePlainSplitFinds) {
                                          : FindTextTableLineIn(TextTableText(text), field, pattern, restart);
         ASSERT_EQ(found, expected) << "round " << round << " field " << field << " from " << from;
         ASSERT_EQ(TextTableSearchPosition(), found + 1);
+    }
+}
+
+// In long texts of filler, the bytes sought often stand only where the
+// samples that choose the scan's anchors do not look, so that fewer anchors
+// are looked for; words with feeds in them hide the text sought too.
+TEST_P(TextTableScanTest, SearchesOfBytesTheSamplesMissFindWhatThePlainSplitFinds) {
+    const std::string alphabet = "\naAeE\xE9kK19";
+    Draws next(91);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        std::vector<std::string> words;
+        const std::size_t length = 2000 + next(6000);
+        while (text.size() < length) {
+            if (next(20) == 0) {
+                std::string word;
+                for (std::size_t k = 1 + next(8); k > 0; --k)
+                    word += alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+                words.push_back(word);
+                text += word;
+            } else {
+                text += std::string(1 + next(60), 'x');
+            }
+            text += next(3) == 0 ? '\r' : '\t';
+        }
+        // A piece of a word without its feeds, its case changed now and
+        // then; or a word that is nowhere.
+        std::string pattern = "k9\xE9";
+        if (!words.empty() && next(5) != 0) {
+            const std::string& word = words[next(static_cast<std::uint32_t>(words.size()))];
+            pattern = word.substr(next(static_cast<std::uint32_t>(word.size())));
+            std::erase(pattern, '\n');
+            if (pattern.empty()) pattern = "e";
+            if (next(3) == 0) {
+                for (char& c : pattern) c = c == 'a' ? 'A' : c == 'K' ? 'k' : c;
+            }
+        }
+        const int field = static_cast<int>(next(4)) - 1;
+        const int expected = PlainSearch(text, field, pattern, 0);
+        const int found = round % 2 == 0 ? FindTextTableLineIn(text, field, pattern, true)
+                                         : FindTextTableLineIn(TextTableText(text), field, pattern, true);
+        ASSERT_EQ(found, expected) << "round " << round << " field " << field << " pattern " << pattern;
     }
 }
 
@@ -857,11 +909,7 @@ TEST_F(TextTableTest, ReadsInPiecesAnswerAsTheWholeText) {
         std::string(30, '\t') + "a\tb" + std::string(90, '\t') + "c\r" + std::string(99, '\t') + "x\ty",
         std::string(33000, '\r') + "deep\tz",           // lines past 32767
     };
-    std::uint32_t seed = 91;
-    const auto next = [&](std::uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    Draws next(91);
     const std::string alphabet = std::string("\r\r\n\t\t") + "aAeE\xE9kK1925 .-";
     for (int k = 0; k < 30; ++k) {
         std::string text;

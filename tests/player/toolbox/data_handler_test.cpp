@@ -406,6 +406,26 @@ TEST_F(DataHandlerTransferTest, AFileWrittenWholeTakesItsBytesOnlyAtTheCommit) {
         EXPECT_EQ(writer->CommitWrite(), tbx::dupFNErr);
         EXPECT_EQ(lv6test::ReadFileText(fresh), "theirs");
     }
+    // The commit in two halves: the writes kept back go at its start, none
+    // is taken after it, and a close before its end keeps the old bytes.
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed while committing" : "committed in two halves");
+        dir_.Write("whole.bin", "old bytes");
+        auto writer = FileHandler(target, whole);
+        ASSERT_EQ(writer->OpenForWrite(), tbx::noErr);
+        writeAll(*writer);
+        ASSERT_EQ(writer->BeginCommitWrite(), tbx::noErr);
+        EXPECT_EQ(writer->Write("late", 0, 4, {}, 0), tbx::dataNotOpenForWrite);
+        EXPECT_EQ(lv6test::ReadFileText(target), "old bytes");
+        if (closed) {
+            EXPECT_EQ(writer->CloseForWrite(), tbx::noErr);
+            EXPECT_EQ(lv6test::ReadFileText(target), "old bytes");
+            continue;
+        }
+        while (!writer->CommitWriteReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(writer->CommitWrite(), tbx::noErr);
+        EXPECT_TRUE(lv6test::ReadFileText(target) == written);
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
         EXPECT_NE(entry.path().filename().string()[0], '.') << "left " << entry.path();
 }

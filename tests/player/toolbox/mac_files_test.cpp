@@ -260,9 +260,21 @@ protected:
     std::string prefs;
 };
 
+// The write of WriteWholeFile with its commit in two halves, as a caller
+// whose turn may not wait for the disk makes it.
+tbx::OSErr WriteCommittingInHalves(const std::string& path, const std::string& bytes) {
+    tbx::FileInMaking file;
+    tbx::OSErr result = file.Begin(path);
+    if (result == tbx::noErr) result = file.Append(bytes);
+    if (result == tbx::noErr) result = file.BeginCommit();
+    while (result == tbx::noErr && !file.CommitReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return result == tbx::noErr ? file.Commit() : result;
+}
+
 // At every step a write fails (a full disk), the file keeps its bytes and
 // nothing of the write stays; at each step, a forced end or a kill would
-// leave the file as it was too. A file replaced keeps its permissions.
+// leave the file as it was too; with the commit in one call or in two. A
+// file replaced keeps its permissions.
 TEST_F(WholeFilesTest, AWriteThatFailsAtAnyStepLeavesTheFileAsItWas) {
     struct Case {
         const char* what;
@@ -281,38 +293,42 @@ TEST_F(WholeFilesTest, AWriteThatFailsAtAnyStepLeavesTheFileAsItWas) {
         {"a name too long to be in the hidden one", dir / longName, dir / longName, std::string("long")},
     };
     const std::string after(5000, 'N');
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const lv6test::WholeWrite w{c.file, c.before, after, prefs};
-        const auto reset = [&] {
-            std::filesystem::remove(c.file);
+    for (const bool halves : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (halves ? ", committed in two halves" : ""));
+            const lv6test::WholeWrite w{c.file, c.before, after, prefs};
+            const auto reset = [&] {
+                std::filesystem::remove(c.file);
+                if (c.before) {
+                    std::ofstream(c.file, std::ios::binary) << *c.before;
+                    ::chmod(c.file.c_str(), 0640);
+                }
+            };
+            tbx::OSErr result = tbx::noErr;
+            const auto write = [&] {
+                result = halves ? WriteCommittingInHalves(c.written, after) : tbx::WriteWholeFile(c.written, after);
+            };
+            reset();
+            const std::size_t steps = lv6test::CountWriteSteps(c.file, write);
+            ASSERT_EQ(result, tbx::noErr);
+            EXPECT_EQ(lv6test::ReadFileText(c.file), after);
             if (c.before) {
-                std::ofstream(c.file, std::ios::binary) << *c.before;
-                ::chmod(c.file.c_str(), 0640);
+                EXPECT_EQ(ModeOf(c.file), 0640u);
             }
-        };
-        tbx::OSErr result = tbx::noErr;
-        const auto write = [&] { result = tbx::WriteWholeFile(c.written, after); };
-        reset();
-        const std::size_t steps = lv6test::CountWriteSteps(c.file, write);
-        ASSERT_EQ(result, tbx::noErr);
-        EXPECT_EQ(lv6test::ReadFileText(c.file), after);
-        if (c.before) {
-            EXPECT_EQ(ModeOf(c.file), 0640u);
+            lv6test::ExpectNothingLeftOver(w);
+            lv6test::SweepWholeWrite(w, steps, ENOSPC, reset, write, [&](std::size_t) {
+                EXPECT_EQ(result, tbx::dskFulErr);
+                EXPECT_EQ(lv6test::ReadFileText(c.file), c.before.value_or(""));
+                EXPECT_EQ(std::filesystem::exists(c.file), c.before.has_value());
+            });
         }
-        lv6test::ExpectNothingLeftOver(w);
-        lv6test::SweepWholeWrite(w, steps, ENOSPC, reset, write, [&](std::size_t) {
-            EXPECT_EQ(result, tbx::dskFulErr);
-            EXPECT_EQ(lv6test::ReadFileText(c.file), c.before.value_or(""));
-            EXPECT_EQ(std::filesystem::exists(c.file), c.before.has_value());
-        });
     }
     // The link still names the file it named.
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bin"));
 }
 
-// A file larger than what goes to the disk at a time, written in pieces as
-// a download writes it, comes out whole and in order.
+// A file larger than what goes to the disk at a time, written in pieces and
+// committed as a download does, comes out whole and in order.
 TEST_F(WholeFilesTest, ALargeFileWrittenInPiecesComesOutWhole) {
     const std::string file = dir / "large.bin";
     std::ofstream(file, std::ios::binary) << "old";
@@ -322,9 +338,42 @@ TEST_F(WholeFilesTest, ALargeFileWrittenInPiecesComesOutWhole) {
     ASSERT_EQ(making.Begin(file), tbx::noErr);
     for (std::size_t at = 0; at < bytes.size(); at += 65536)
         ASSERT_EQ(making.Append(std::string_view(bytes).substr(at, 65536)), tbx::noErr);
+    ASSERT_EQ(making.BeginCommit(), tbx::noErr);
     EXPECT_EQ(lv6test::ReadFileText(file), "old");
     ASSERT_EQ(making.Commit(), tbx::noErr);
     EXPECT_TRUE(lv6test::ReadFileText(file) == bytes);
+}
+
+// A commit begun without waiting: the file keeps its bytes until the
+// commit ends, and for good when the write is discarded meanwhile (a
+// stop); nothing more is written once it began.
+TEST_F(WholeFilesTest, ACommitBegunLeavesTheFileAsItWasUntilItEnds) {
+    const std::string file = dir / "begun.bin";
+    for (const bool discarded : {true, false}) {
+        SCOPED_TRACE(discarded ? "discarded" : "committed");
+        std::ofstream(file, std::ios::binary) << "old";
+        tbx::FileInMaking making;
+        ASSERT_EQ(making.Begin(file), tbx::noErr);
+        ASSERT_EQ(making.Append("new bytes"), tbx::noErr);
+        ASSERT_EQ(making.BeginCommit(), tbx::noErr);
+        EXPECT_EQ(making.Append(", more"), tbx::fBsyErr);
+        EXPECT_EQ(making.BeginCommit(), tbx::noErr);
+        EXPECT_EQ(lv6test::ReadFileText(file), "old");
+        if (discarded) {
+            making.Discard();
+            // The writer serves again.
+            ASSERT_EQ(making.Begin(file), tbx::noErr);
+            EXPECT_EQ(making.Append("again"), tbx::noErr);
+            making.Discard();
+        } else {
+            while (!making.CommitReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_EQ(lv6test::ReadFileText(file), "old");
+            ASSERT_EQ(making.Commit(), tbx::noErr);
+        }
+        EXPECT_FALSE(making.InMaking());
+        EXPECT_EQ(lv6test::ReadFileText(file), discarded ? "old" : "new bytes");
+        lv6test::ExpectNothingLeftOver({file, std::string("old"), "new bytes", prefs});
+    }
 }
 
 TEST_F(WholeFilesTest, WhatMayNotBeReplacedIsRefusedAndLeftAlone) {
