@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 namespace tbx {
@@ -44,8 +43,8 @@ void CallAtWorkStep(std::int64_t step, std::function<void()> call);
 // waiting for the program (HostInputWaiting), at the latest after
 // kStepsBetweenStopChecks steps or kInputLookMilliseconds, whichever comes
 // first, and end the work once some waits, so that the loop answers it at
-// once. Work running in a PausableWork is paused there instead, to go on
-// later from where it was; other work ends, and its caller undoes it, to
+// once. Work running in a PausableWork (pausable_work.h) is paused there
+// instead, to go on later from where it was; other work ends, and its caller undoes it, to
 // be done again if the input leaves it wanted. Scopes nest: the outermost
 // one holds the answer.
 class InputEndsWork {
@@ -67,34 +66,6 @@ inline constexpr int kInputLookMilliseconds = 10;
 bool WorkShouldEnd();
 // What the last looks found, without looking again.
 bool WorkEndedEarly();
-
-namespace detail {
-struct WorkFiber;
-}
-
-// Long work that input pauses in place of ending it (a panorama's reading):
-// it runs on a stack of its own, on the program's one thread, and a look
-// of WorkShouldEnd within an InputEndsWork that finds input waiting goes
-// back to the caller of Run with the work's state as it is (its locals,
-// what it holds); the next Run goes on from that look. An exception the
-// work lets out comes out of Run.
-class PausableWork {
-public:
-    explicit PausableWork(std::function<void()> work);
-    // A work paused is given up: it goes on, every look answering that it
-    // should end, so that it lets go of what it holds on its way out.
-    ~PausableWork();
-    PausableWork(const PausableWork&) = delete;
-    PausableWork& operator=(const PausableWork&) = delete;
-    // Starts the work or goes on with it: true once it has ended, false
-    // when input paused it.
-    bool Run();
-
-private:
-    std::unique_ptr<detail::WorkFiber> fiber_;
-};
-// Works paused and not given up (tests check that nothing is left held).
-int PausedWorkCount();
 
 namespace detail {
 // From the stop signals' handler: only what a handler may do.
