@@ -60,6 +60,16 @@ bool Holds(const Tree& tree, const Tree& part) {
     return true;
 }
 
+// The names whose entries differ, one a line: none when the trees are one.
+std::string Differences(const Tree& a, const Tree& b) {
+    std::string names;
+    for (const auto& [name, bytes] : a)
+        if (const auto it = b.find(name); it == b.end() || it->second != bytes) names += name + "\n";
+    for (const auto& [name, bytes] : b)
+        if (a.find(name) == a.end()) names += name + "\n";
+    return names;
+}
+
 std::vector<std::string> HiddenIn(const Tree& tree) {
     std::vector<std::string> hidden;
     for (const auto& [name, bytes] : tree)
@@ -179,7 +189,7 @@ TEST_P(ToolStopTest, AStopAtEachWriteLeavesTheOldSetOrTheNewOneAndNothingHidden)
         // Past its last step: the tool ran whole.
         if (run.output.find("stop sent at write step") == std::string::npos) {
             EXPECT_TRUE(testsupport::ExitedWith(run.status, 0)) << run.output;
-            EXPECT_EQ(TreeOf(folder), after);
+            EXPECT_EQ(Differences(TreeOf(folder), after), "");
             break;
         }
         const Tree left = TreeOf(folder);
@@ -187,10 +197,10 @@ TEST_P(ToolStopTest, AStopAtEachWriteLeavesTheOldSetOrTheNewOneAndNothingHidden)
             ASSERT_TRUE(run.status) << run.output;
             if (testsupport::ExitedWith(run.status, 1)) {
                 EXPECT_NE(run.output.find("stopped"), std::string::npos) << run.output;
-                EXPECT_EQ(left, before) << run.output;
+                EXPECT_EQ(Differences(left, before), "") << run.output;
             } else {
                 EXPECT_TRUE(testsupport::ExitedWith(run.status, 0)) << testsupport::Describe(run.status) << run.output;
-                EXPECT_EQ(left, after) << run.output;
+                EXPECT_EQ(Differences(left, after), "") << run.output;
             }
             EXPECT_EQ(HiddenIn(left), std::vector<std::string>{});
             EXPECT_EQ(Journals(), std::vector<std::string>{});
@@ -207,7 +217,7 @@ TEST_P(ToolStopTest, AStopAtEachWriteLeavesTheOldSetOrTheNewOneAndNothingHidden)
             // with the next run.
             const Run again = RunTool(argumentsFor(folder));
             EXPECT_TRUE(testsupport::ExitedWith(again.status, 0)) << again.output;
-            EXPECT_EQ(TreeOf(folder), after);
+            EXPECT_EQ(Differences(TreeOf(folder), after), "");
         }
         fs::remove_all(folder);
     }
