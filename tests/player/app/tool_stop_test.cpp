@@ -242,10 +242,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Its screens change, its buttons and effect stay.
         ToolCase{"PresentationOverAnOlderOne", "lv6-make-presentation",
                  [](const lv6test::TempDir& dir, const fs::path& folder) { return PresentationOver(dir, folder, true); }},
+        // Each of its seven files at a step, the first and the scenario at
+        // each.
         ToolCase{"PresentationIntoAFolderToMake", "lv6-make-presentation",
                  [](const lv6test::TempDir& dir, const fs::path& folder) {
                      return PresentationOver(dir, folder / "deeper", false);
-                 }},
+                 },
+                 0,
+                 {1, 2, 3, 4, 5, 8, 12, 18, 24, 29, 31, 32, 33, 34, 35, 36}},
         // The old set: a demonstration whose menu file said other words.
         ToolCase{"ScriptDemoOverAnOlderOne", "lv6-make-script-demo",
                  [](const lv6test::TempDir& dir, const fs::path& folder) {
