@@ -33,11 +33,10 @@ bool g_endedForInput = false;
 std::int64_t g_lookedAtStep = 0;
 std::chrono::steady_clock::time_point g_lookedAt;
 
-void WriteHeardNote(std::int64_t heard, std::int64_t came) {
+void WriteStepsNote(std::string_view note, std::int64_t at, std::int64_t came) {
     static const bool noted = std::getenv(kRestNotesVariable) != nullptr;
     if (!noted) return;
-    const std::string line =
-        std::string(kStopHeardNote) + std::to_string(heard) + " after step " + std::to_string(came) + "\n";
+    const std::string line = std::string(note) + std::to_string(at) + " after step " + std::to_string(came) + "\n";
     const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
     (void)written;
 }
@@ -126,7 +125,11 @@ void NoteStopRequestSteps() {
 void NoteStopHeardSteps() {
     std::int64_t none = -1;
     const std::int64_t now = WorkSteps();
-    if (g_atHearing.compare_exchange_strong(none, now)) WriteHeardNote(now, g_atRequest.load());
+    if (g_atHearing.compare_exchange_strong(none, now)) WriteStepsNote(kStopHeardNote, now, g_atRequest.load());
+}
+
+void NoteStopUnheardSteps() {
+    if (g_atHearing.load() < 0) WriteStepsNote(kStopUnheardNote, WorkSteps(), g_atRequest.load());
 }
 
 void ForgetStopSteps() {

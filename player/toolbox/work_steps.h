@@ -19,6 +19,10 @@ namespace tbx {
 inline constexpr std::int64_t kStepsBetweenStopChecks = 4096;
 // Followed by "<step heard> after step <step it came at>" and a line end.
 inline constexpr std::string_view kStopHeardNote = "LV6Player: stop heard at work step ";
+// The same when the forced end (forced_end.h) came first: the program did
+// not get to its next look in time (a machine so loaded that the work's
+// stretch between two looks took longer), the step it had reached.
+inline constexpr std::string_view kStopUnheardNote = "LV6Player: stop not heard yet at work step ";
 
 // Counts steps done (called after them, so that a stop that comes during
 // them is heard after them).
@@ -72,6 +76,8 @@ namespace detail {
 void NoteStopRequestSteps();
 // From StopRequested, when it answers true.
 void NoteStopHeardSteps();
+// From the forced end's thread, just before it ends the process.
+void NoteStopUnheardSteps();
 // The watch over requests ended: the request is forgotten.
 void ForgetStopSteps();
 }  // namespace detail

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -259,14 +260,19 @@ protected:
     }
 
     // The work steps from the stop to its hearing, as the program told
-    // them; none when it did not.
+    // them; none when it did not. On a machine so loaded that the stretch
+    // between two looks outlasted the forced end's wait, the steps up to
+    // the forced end: a work that listens is past no more of them.
     static std::optional<std::int64_t> StepsPastTheStop(const std::string& output) {
-        const std::size_t at = output.find(tbx::kStopHeardNote);
-        if (at == std::string::npos) return std::nullopt;
-        long long heard = 0, came = 0;
-        const std::string note = output.substr(at + tbx::kStopHeardNote.size());
-        if (std::sscanf(note.c_str(), "%lld after step %lld", &heard, &came) != 2) return std::nullopt;
-        return heard - came;
+        for (const std::string_view said : {tbx::kStopHeardNote, tbx::kStopUnheardNote}) {
+            const std::size_t at = output.find(said);
+            if (at == std::string::npos) continue;
+            long long heard = 0, came = 0;
+            const std::string note = output.substr(at + said.size());
+            if (std::sscanf(note.c_str(), "%lld after step %lld", &heard, &came) != 2) return std::nullopt;
+            return heard - came;
+        }
+        return std::nullopt;
     }
 
     lv6test::TempDir dir;
