@@ -13,6 +13,7 @@
 #include "bench/link/board_ops.h"
 #include "bench/link/order_layer.h"
 #include "bench/rte/command_line.h"
+#include "bench/rte/ui/user_backend.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ extern "C" int KdxBrasMain(int argc, char** argv) {
         std::fprintf(stderr, "kordax-bras : nom de fichier vide\n%s", kUsage);
         return 2;
     }
+    if (!rte::ui::CheckDisplay(argv[0])) return 1;
     // The window toolkit gets none of the panel's arguments. The
     // configuration and the response settings live beside the program.
     char* programme[] = {argv[0], nullptr};

@@ -175,12 +175,12 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineOptions options;
     // Only an argument that starts with a marker is an option: "my--demo.lvp"
     // is a file. The name runs to the next option, as it ends the child's
-    // command line; the rest is the path, split by the caller's shell.
+    // command line.
     std::string name;
     bool inName = false;
     bool hasPlace = false;
-    std::vector<std::string_view> pathParts;
-    for (const std::string& argument : arguments) {
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
         const std::string_view text(argument);
         const std::string_view marker = text.substr(0, 2);
         const std::string_view value = text.size() > 2 ? text.substr(2) : std::string_view();
@@ -205,7 +205,7 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
             name += ' ';
             name += argument;
         } else {
-            pathParts.push_back(text);
+            options.documentArguments.push_back(at);
         }
     }
     if (options.hasChildName) {
@@ -213,23 +213,35 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments) {
         if (options.childName.size() > kCommandLineLength) options.childName.resize(kCommandLineLength);
         FoldUpperCase(options.childName);
     }
-    for (const std::string_view part : pathParts) {
-        if (!options.documentPath.empty()) options.documentPath += ' ';
-        options.documentPath += part;
-    }
+    if (!options.documentArguments.empty()) options.documentPath = arguments[options.documentArguments.front()];
     return options;
 }
 
 ProgramRequest CheckProgramArguments(const std::vector<std::string>& arguments) {
+    // The documents as the program reads them: its first "--edit" taken off.
+    std::vector<std::string> line = arguments;
+    const std::size_t editAt = std::find(line.begin(), line.end(), "--edit") - line.begin();
+    if (editAt < line.size()) line.erase(line.begin() + static_cast<std::ptrdiff_t>(editAt));
+    const std::vector<std::size_t> documents = ParseCommandLine(line).documentArguments;
+    const auto original = [editAt](std::size_t at) { return at < editAt ? at : at + 1; };
+    const std::size_t second = documents.size() > 1 ? original(documents[1]) : arguments.size();
+
     ProgramRequest request;
     bool edit = false;
-    for (const std::string& argument : arguments) {
+    for (std::size_t at = 0; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
         const std::string_view text(argument);
         if (text == "-h" || text == "--help") {
             request.kind = ProgramRequest::Kind::usage;
             return request;
         }
-        if (text.size() < 2 || text[0] != '-' || text.substr(0, 2) == kChildNameMarker) continue;
+        if (text.size() < 2 || text[0] != '-' || text.substr(0, 2) == kChildNameMarker) {
+            if (at != second) continue;
+            request.kind = ProgramRequest::Kind::refused;
+            request.refusal = "more than one scenario: \"" + arguments[original(documents[0])] + "\" and \"" +
+                              argument + "\"";
+            return request;
+        }
         if (text == "--edit" && !edit) {
             edit = true;
             continue;
@@ -259,6 +271,7 @@ std::string ProgramUsage(const std::string& programName) {
            "  --edit    opens the scenario (plain or packed) in the editor, which\n"
            "            saves nothing\n"
            "  -h, --help  shows this text\n"
+           "One scenario at most, its path one argument (quoted when it holds blanks).\n"
            "An option is a whole argument: my--demo.lvp is a file. Name a file that\n"
            "starts with \"-\" as ./-file.lvp.\n";
 }

@@ -33,6 +33,9 @@ inline constexpr std::size_t kProgramNameLength = 31;
 // What the command line says, before the document is opened.
 struct CommandLineOptions {
     std::string documentPath;  // as given: the locale's encoding (UTF-8)
+    // Where the arguments that name a document are: the first is
+    // documentPath; the program refuses a line with more.
+    std::vector<std::size_t> documentArguments;
     bool hasChildName = false;
     std::string childName;  // Windows-1252, upper case, at most kCommandLineLength
     bool hasStartScreen = false;
@@ -45,7 +48,8 @@ struct CommandLineOptions {
 // both), "--N" the start screen, "-=NAME" the child player's name, which
 // takes the arguments after it up to the next option; the numbers are
 // signed decimals, 0 without digits, and the first of each option counts.
-// Every other argument is part of the document's path, joined by blanks.
+// Every other argument names a document: its path is one argument (a path
+// with blanks comes quoted, as a parent player gives it).
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // Takes the first argument that is exactly "--edit" off the arguments
@@ -58,8 +62,9 @@ bool TakeEditArgument(std::vector<std::string>& arguments);
 // or "--help"), or nothing but a refusal. Options are "--edit" (once),
 // "--help", "-h" and the markers: "--" followed by nothing, a sign or a
 // digit is the start screen; any other argument that starts with "-" (but
-// "-" alone) is an option the program does not know. The first argument
-// that asks for the usage or is refused decides.
+// "-" alone) is an option the program does not know. One document at most:
+// a second is refused. The first argument that asks for the usage or is
+// refused decides.
 struct ProgramRequest {
     enum class Kind { run, usage, refused };
     Kind kind = Kind::run;

@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "player/toolbox/qt_application.h"
 #include "player/toolbox/qt_storage.h"
-#include "player/toolbox/system_folders.h"
 #include "player/toolbox/user.h"
 
 namespace tbx {
@@ -236,12 +236,8 @@ void EnsureGuiApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProvideRuntimeFolder();
-    static int argc = 1;
-    static char name[] = "LV6Player";
-    static char* argv[] = {name, nullptr};
     // A widget application, so that the Qt backends can still be installed.
-    new QApplication(argc, argv);
+    NewQtApplication();
 }
 
 }  // namespace tbx

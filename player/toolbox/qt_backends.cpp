@@ -22,8 +22,8 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/host_windows_internal.h"
 #include "player/toolbox/popup_menu.h"
+#include "player/toolbox/qt_application.h"
 #include "player/toolbox/shell.h"
-#include "player/toolbox/system_folders.h"
 #include "player/toolbox/text_encoding.h"
 #include "player/toolbox/user.h"
 
@@ -262,13 +262,7 @@ QtDialogBackend& DialogInstance() {
 }  // namespace
 
 bool InstallQtBackends() {
-    if (!QCoreApplication::instance()) {
-        ProvideRuntimeFolder();
-        static int argc = 1;
-        static char name[] = "LV6Player";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
+    if (!QCoreApplication::instance()) NewQtApplication();
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app) return false;
     static EscapeWatcher* watcher = nullptr;

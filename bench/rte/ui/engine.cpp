@@ -22,7 +22,10 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+
+#include <unistd.h>
 
 #include "bench/rte/clock.h"
 #include "bench/rte/folders.h"
@@ -85,6 +88,25 @@ struct AppArguments {
     int argc = 0;
 };
 
+// The program's name once it checked for a display (CheckDisplay): the
+// window system's failure to start then ends it with a word of its own.
+std::string g_displayProgram;
+QtMessageHandler g_qtMessages = nullptr;
+
+void SayNoDisplay(const std::string& program, const char* why) {
+    std::fprintf(stderr, "%s : ce programme a besoin d'un affichage pour ses fenêtres (%s)\n", program.c_str(), why);
+    std::fflush(stderr);
+}
+
+// Qt's messages while it starts, passed on; its fatal one (no display that
+// answers, no window system at all) ends the program with status 1.
+void EndOnFailedStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    g_qtMessages(type, context, message);
+    if (type != QtFatalMsg) return;
+    SayNoDisplay(g_displayProgram, "le système de fenêtres n'a pas démarré, voir ci-dessus");
+    ::_exit(1);
+}
+
 void EnsureApplication() {
     if (QCoreApplication::instance()) return;
     static AppArguments args;
@@ -94,7 +116,9 @@ void EnsureApplication() {
     args.pointers.push_back(nullptr);
     args.argc = static_cast<int>(args.strings.size());
     rte::ProvideRuntimeFolder();
+    if (!g_displayProgram.empty()) g_qtMessages = qInstallMessageHandler(EndOnFailedStart);
     new QApplication(args.argc, args.pointers.data());
+    if (!g_displayProgram.empty()) qInstallMessageHandler(g_qtMessages);
     // The application takes the user's locale; the program's numbers are
     // written and read with a decimal point whatever the desktop's language,
     // as the bench's files and texts have always had them.
@@ -1148,6 +1172,21 @@ void Engine::Reset() {
 }
 
 }  // namespace rte::ui::detail
+
+namespace rte::ui {
+
+bool CheckDisplay(const char* argv0) {
+    const std::string path = argv0 ? argv0 : "";
+    detail::g_displayProgram = path.substr(path.find_last_of('/') + 1);
+    if (detail::g_displayProgram.empty()) detail::g_displayProgram = "Kordax";
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    detail::SayNoDisplay(detail::g_displayProgram, "ni DISPLAY ni WAYLAND_DISPLAY n'est défini");
+    return false;
+}
+
+}  // namespace rte::ui
 
 // Built with the leak checker, a process that used the window toolkit would
 // end with the font library's cache and the desktop bus connection of the

@@ -105,6 +105,16 @@ std::string PanelDirectory();
 // a program's start).
 void StartWindowSystem();
 
+// Before the window system starts: whether there is a display to open the
+// program's windows on. Without one (QT_QPA_PLATFORM, DISPLAY and
+// WAYLAND_DISPLAY all unset or empty) it says so in one line on standard
+// error, under the program's name (argv0 less its folder), and answers
+// false: the program then ends with status 1. From then on, a display named
+// that the window system cannot open ends the program with status 1 too,
+// after the window system's own reason and that line, rather than with its
+// abort.
+bool CheckDisplay(const char* argv0);
+
 // Discards every panel and forgets pending events, popups, timers' state and
 // cursors, so that each test starts from a clean layer.
 void ResetUserInterface();

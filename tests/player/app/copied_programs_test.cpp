@@ -1,9 +1,10 @@
 // A copy of the program folder (bin/) in a folder of its own: every program
 // and library in it finds the project's shared libraries inside the copy,
-// none names a folder of the build, the copied player plays a scenario
-// that ends itself, and the programs start quietly without a runtime
-// folder variable. The build's own folder is never touched: other tests
-// run from it meanwhile.
+// none names a folder of the build, and none takes another library of that
+// name from LD_LIBRARY_PATH; the copied player plays a scenario that ends
+// itself, and the programs start quietly without a runtime folder
+// variable. Their command lines and their start without a display. The
+// build's own folder is never touched: other tests run from it meanwhile.
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -47,18 +48,21 @@ std::optional<std::string> OutputOf(const std::vector<std::string>& command) {
     return process.output();
 }
 
-// The RUNPATH and RPATH entries that `readelf -d` shows.
-std::vector<std::string> SearchPaths(const std::string& readelf, const fs::path& file) {
-    std::vector<std::string> entries;
+// The RUNPATH and RPATH entries that `readelf -d` shows, each with its
+// kind.
+std::vector<std::pair<std::string, std::string>> SearchPaths(const std::string& readelf, const fs::path& file) {
+    std::vector<std::pair<std::string, std::string>> entries;
     const std::optional<std::string> out = OutputOf({readelf, "-d", file.string()});
-    if (!out) return {"(readelf failed)"};
+    if (!out) return {{"", "(readelf failed)"}};
     std::istringstream lines(*out);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("(RUNPATH)") == std::string::npos && line.find("(RPATH)") == std::string::npos) continue;
+        const std::string kind = line.find("(RUNPATH)") != std::string::npos ? "RUNPATH"
+                                 : line.find("(RPATH)") != std::string::npos  ? "RPATH"
+                                                                              : "";
         const std::size_t open = line.find('['), close = line.rfind(']');
-        if (open == std::string::npos || close == std::string::npos) continue;
+        if (kind.empty() || open == std::string::npos || close == std::string::npos) continue;
         std::stringstream list(line.substr(open + 1, close - open - 1));
-        for (std::string entry; std::getline(list, entry, ':');) entries.push_back(entry);
+        for (std::string entry; std::getline(list, entry, ':');) entries.emplace_back(kind, entry);
     }
     return entries;
 }
@@ -117,9 +121,10 @@ TEST_F(CopiedProgramsTest, EveryProgramAndLibraryFindsTheProjectLibrariesInsideT
         const std::string name = fs::relative(entry.path(), copy).string();
         seen.insert(name);
         SCOPED_TRACE(name);
-        for (const std::string& path : SearchPaths(readelf, entry.path()))
-            EXPECT_TRUE(path.rfind("$ORIGIN", 0) == 0 && path.find(build) == std::string::npos)
-                << "searches " << path;
+        // Searched before LD_LIBRARY_PATH: as an RPATH, not a RUNPATH.
+        for (const auto& [kind, path] : SearchPaths(readelf, entry.path()))
+            EXPECT_TRUE(kind == "RPATH" && path.rfind("$ORIGIN", 0) == 0 && path.find(build) == std::string::npos)
+                << "searches " << path << " (" << kind << ")";
         for (const auto& [library, where] : ResolvedLibraries(ldd, entry.path())) {
             EXPECT_NE(where, "not found") << library;
             if (library.rfind("liblv6", 0) != 0) continue;
@@ -165,6 +170,56 @@ TEST_F(CopiedProgramsTest, TheCopiedPlayerAndItsCopyOneFolderDownPlayAndEnd) {
                                     {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config});
         const std::optional<int> status = player.Wait();
         EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status);
+    }
+}
+
+// What a program of the copy answers to --help (its standard error with
+// its output), under the environment given.
+struct HelpAnswer {
+    std::optional<int> status;
+    std::string text;
+};
+HelpAnswer HelpOf(const std::string& program, const std::vector<std::string>& environment) {
+    std::vector<std::string> command = {"/usr/bin/env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {"/bin/sh", "-c", "exec \"$0\" --help 2>&1", program});
+    testsupport::Process process(command);
+    HelpAnswer answer;
+    answer.status = process.Wait();
+    answer.text = process.output();
+    return answer;
+}
+
+// A folder named by LD_LIBRARY_PATH holds a decoy under the name of each
+// library of the programs': each still loads its own, from its file's
+// folder (a link to it elsewhere does not move that), or for the copy one
+// folder down from the folder above; so do the libraries they need.
+TEST_F(CopiedProgramsTest, NoProgramTakesALibraryOfItsOwnFromLdLibraryPath) {
+    const fs::path decoys = dir.MakeFolder("decoys");
+    for (const char* name : {"libkordax_programme.so", "liblv6program.so", "liblv6_toolbox.so", "liblv6player.so"})
+        fs::copy_file(KDX_DECOY_LIBRARY, decoys / name);
+    fs::create_symlink(copy / "Kordax", decoys / "Kordax");
+    fs::create_symlink(copy / "LV6Player", decoys / "LV6Player");
+    const struct {
+        fs::path program;
+        const char* usage;
+    } cases[] = {
+        {copy / "Kordax", "Utilisation : Kordax "},
+        {copy / "kordax-bras", "Utilisation : kordax-bras "},
+        {copy / "LV6Player", "usage: LV6Player "},
+        {copy / "Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX "},
+        {copy / "lv6-make-presentation", "usage: lv6-make-presentation "},
+        {decoys / "Kordax", "Utilisation : Kordax "},
+        {decoys / "LV6Player", "usage: LV6Player "},
+    };
+    // The decoys announce themselves where nothing keeps them out.
+    const HelpAnswer taken = HelpOf("/bin/true", {"LD_PRELOAD=" + (decoys / "liblv6program.so").string()});
+    ASSERT_TRUE(testsupport::ExitedWith(taken.status, 97)) << testsupport::Describe(taken.status) << taken.text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.string());
+        const HelpAnswer answer = HelpOf(c.program.string(), {"LD_LIBRARY_PATH=" + decoys.string()});
+        EXPECT_TRUE(testsupport::ExitedWith(answer.status, 0)) << testsupport::Describe(answer.status) << answer.text;
+        EXPECT_EQ(answer.text.rfind(c.usage, 0), 0u) << answer.text;
     }
 }
 
@@ -302,6 +357,11 @@ struct ProgramCase {
     const char* program;  // in the copy
     const char* usage;    // what its usage's first line starts with
     std::vector<std::string> alsoRefused;  // another line it refuses, past the options
+    // For a program with windows: its lines that open them, and what it says
+    // with no display named, and with one named that does not answer.
+    std::vector<std::vector<std::string>> windowLines = {};
+    const char* noDisplay = "";
+    const char* deadDisplay = "";
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
@@ -311,14 +371,16 @@ protected:
     // The program of the copy with these arguments, in an empty folder of
     // its own, with empty home, settings and temporary folders, and no
     // display: the answers need none.
-    Answer Run(const std::vector<std::string>& arguments) {
+    Answer Run(const std::vector<std::string>& arguments, const std::string& display = "") {
         const std::string errors = dir / "errors.txt";
         std::vector<std::string> command = {"/usr/bin/env",    "-C",        work,
                                             "-u",              "DISPLAY",   "-u",
                                             "WAYLAND_DISPLAY", "-u",        "QT_QPA_PLATFORM",
                                             "HOME=" + home,    "TMPDIR=" + tmp, "XDG_CONFIG_HOME=" + config,
-                                            "KDX_ERRORS=" + errors, "/bin/sh", "-c",
-                                            "exec \"$0\" \"$@\" 2>\"$KDX_ERRORS\"", (copy / GetParam().program).string()};
+                                            "KDX_ERRORS=" + errors};
+        if (!display.empty()) command.push_back("DISPLAY=" + display);
+        command.insert(command.end(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$KDX_ERRORS\"",
+                                       (copy / GetParam().program).string()});
         command.insert(command.end(), arguments.begin(), arguments.end());
         testsupport::Process process(command);
         Answer answer;
@@ -369,21 +431,98 @@ TEST_P(CommandLines, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
     ExpectNothingWritten("a line past the options");
 }
 
+const ProgramCase kKordax{
+    "Kordax", "Utilisation : Kordax ", {"Kordax.kdxcnf"}, {{}},
+    "Kordax : ce programme a besoin d'un affichage pour ses fenêtres (ni DISPLAY ni WAYLAND_DISPLAY n'est défini)\n",
+    "Kordax : ce programme a besoin d'un affichage pour ses fenêtres (le système de fenêtres n'a pas démarré, voir "
+    "ci-dessus)\n"};
+const ProgramCase kKordaxBras{"kordax-bras", "Utilisation : kordax-bras ", {"--can", "a.kdxcnf", "b.kdxcnf"},
+                              {{}, {"--can", "a.kdxcnf"}},
+                              "kordax-bras : ce programme a besoin d'un affichage pour ses fenêtres (ni DISPLAY ni "
+                              "WAYLAND_DISPLAY n'est défini)\n",
+                              "kordax-bras : ce programme a besoin d'un affichage pour ses fenêtres (le système de "
+                              "fenêtres n'a pas démarré, voir ci-dessus)\n"};
+const ProgramCase kPlayer{
+    "LV6Player", "usage: LV6Player ", {"a.lvp", "b.lvp"}, {{}, {"a.lvp", "==10,20", "---1", "-=My", "Kid"}, {"--edit"}},
+    "LV6Player: needs a display for its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+    "LV6Player: needs a display for its windows (the window system did not start: see above)\n"};
+const ProgramCase kPresentation{
+    "Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"--edit", "a.lv6", "b.lv6"}, {{}},
+    "Dezuravo_KORDAX: needs a display for its windows (neither DISPLAY nor WAYLAND_DISPLAY is set)\n",
+    "Dezuravo_KORDAX: needs a display for its windows (the window system did not start: see above)\n"};
+
+std::string ParamName(const ::testing::TestParamInfo<ProgramCase>& info) {
+    std::string name = fs::path(info.param.program).filename().string();
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , CommandLines,
-    ::testing::Values(ProgramCase{"Kordax", "Utilisation : Kordax ", {"Kordax.kdxcnf"}},
-                      ProgramCase{"kordax-bras", "Utilisation : kordax-bras ", {"--can", "a.kdxcnf", "b.kdxcnf"}},
-                      ProgramCase{"kordax-sim", "usage: kordax-sim ", {"--load", "4"}},
-                      ProgramCase{"LV6Player", "usage: LV6Player ", {"--edit", "--edit", "a.lv6"}},
-                      ProgramCase{"Dezuravo/Dezuravo_KORDAX", "usage: Dezuravo_KORDAX ", {"a.lvp", "-x"}},
-                      ProgramCase{"lv6-make-presentation", "usage: lv6-make-presentation ", {"d.txt"}},
+    ::testing::Values(kKordax, kKordaxBras, ProgramCase{"kordax-sim", "usage: kordax-sim ", {"--load", "4"}}, kPlayer,
+                      kPresentation, ProgramCase{"lv6-make-presentation", "usage: lv6-make-presentation ", {"d.txt"}},
                       ProgramCase{"lv6-make-script-demo", "usage: lv6-make-script-demo ", {"a", "b"}},
                       ProgramCase{"lv6-make-interface-pictures", "usage: lv6-make-interface-pictures ", {}}),
-    [](const ::testing::TestParamInfo<ProgramCase>& info) {
-        std::string name = fs::path(info.param.program).filename().string();
-        std::replace(name.begin(), name.end(), '-', '_');
-        return name;
-    });
+    ParamName);
+
+// A display number no X server of this machine serves.
+std::string DeadDisplay() {
+    for (int number = 4711;; ++number) {
+        std::error_code error;
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number), error) && !error)
+            return ":" + std::to_string(number);
+    }
+}
+
+// The programs with windows started where there is no display: one line
+// says so, in the program's language, and they end with status 1 (not
+// the window system's abort), having written nothing.
+class WithoutADisplay : public CommandLines {};
+
+TEST_P(WithoutADisplay, TheProgramSaysSoInOneLineAndEndsWithStatus1) {
+    const ProgramCase& c = GetParam();
+    for (const std::vector<std::string>& line : c.windowLines) {
+        std::string text;
+        for (const std::string& a : line) text += a + " ";
+        SCOPED_TRACE(text);
+        const Answer answer = Run(line);
+        EXPECT_TRUE(testsupport::ExitedWith(answer.status, 1)) << testsupport::Describe(answer.status) << answer.err;
+        EXPECT_EQ(answer.out, "");
+        EXPECT_EQ(answer.err, c.noDisplay);
+        ExpectNothingWritten(text);
+    }
+    // A display named that does not answer: the window system's reason,
+    // then the program's line.
+    const Answer answer = Run(c.windowLines.front(), DeadDisplay());
+    EXPECT_TRUE(testsupport::ExitedWith(answer.status, 1)) << testsupport::Describe(answer.status) << answer.err;
+    const std::string said = c.deadDisplay;
+    EXPECT_TRUE(answer.err.size() > said.size() && answer.err.compare(answer.err.size() - said.size(), said.size(),
+                                                                     said) == 0)
+        << answer.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(, WithoutADisplay, ::testing::Values(kKordax, kKordaxBras, kPlayer, kPresentation),
+                         ParamName);
+
+// The example of the bench's usage, run as it is written from another
+// folder, PATH without the program's: the simulator starts the bench. Its
+// folder's name needs quoting in the shell.
+TEST_F(CopiedProgramsTest, TheBenchsUsageGivesAnExampleThatRunsFromAnyFolder) {
+    const fs::path folder = dir.MakeFolder("the bench's \"own\" $folder");
+    for (const char* file : {"Kordax", "kordax-sim", "libkordax_programme.so"})
+        fs::copy_file(copy / file, folder / file);
+    const std::optional<std::string> usage = OutputOf({(folder / "Kordax").string(), "--help"});
+    ASSERT_TRUE(usage);
+    std::string example = usage->substr(0, usage->size() - 1);
+    example = example.substr(example.rfind('\n') + 1);
+    example = example.substr(example.find_first_not_of(' '));
+    SCOPED_TRACE(example);
+    testsupport::Process run({"/usr/bin/env", "-C", dir.MakeFolder("elsewhere"), "PATH=/usr/bin:/bin", "/bin/sh", "-c",
+                              example + " --help"});
+    const std::optional<int> status = run.Wait();
+    EXPECT_TRUE(testsupport::ExitedWith(status, 0)) << testsupport::Describe(status) << run.output();
+    EXPECT_NE(run.output().find("Utilisation : Kordax [-h | --help]"), std::string::npos) << run.output();
+}
 
 }  // namespace
 }  // namespace copied_programs_test

@@ -51,6 +51,7 @@ struct CommandLineCase {
     std::optional<std::int32_t> startScreen;
     std::int16_t x;
     std::int16_t y;
+    std::size_t documents = 1;  // the arguments that name a document
 };
 
 TEST(CommandLine, OptionsAndPathOfEachForm) {
@@ -58,7 +59,9 @@ TEST(CommandLine, OptionsAndPathOfEachForm) {
     const std::vector<CommandLineCase> cases = {
         {"a child's line", {"C:\\SHOWS\\A.LVP", "==10,20", "--3", "-=KID"}, "C:\\SHOWS\\A.LVP", "KID", 3, 10, 20},
         {"a path with a blank", {"/my shows/a.lvp", "--2"}, "/my shows/a.lvp", std::nullopt, 2, -1, -1},
-        {"a path split by the caller's shell", {"/my", "shows/a.lvp", "--2"}, "/my shows/a.lvp", std::nullopt, 2, -1, -1},
+        // A path is one argument: one split by the caller's shell names two
+        // documents, which the program refuses.
+        {"a path split by the caller's shell", {"/my", "shows/a.lvp", "--2"}, "/my", std::nullopt, 2, -1, -1, 2},
         {"quotes are part of the name", {"/a \"best\" show.lvp"}, "/a \"best\" show.lvp", std::nullopt, std::nullopt,
          -1, -1},
         {"lower case keeps the path's case, not the name's", {"c:\\shows\\a.lvp", "==10,20", "--3", "-=kid"},
@@ -74,12 +77,12 @@ TEST(CommandLine, OptionsAndPathOfEachForm) {
         {"no digits read as 0", {"A.LVP", "--X"}, "A.LVP", std::nullopt, 0, -1, -1},
         // Only a whole argument is an option.
         {"markers inside a file name", {"/films/my--demo.lvp"}, "/films/my--demo.lvp", std::nullopt, std::nullopt, -1, -1},
-        {"markers inside arguments", {"my--demo.lvp", "x==1", "a-=b"}, "my--demo.lvp x==1 a-=b", std::nullopt,
-         std::nullopt, -1, -1},
-        {"options alone", {"-=KID"}, "", "KID", std::nullopt, -1, -1},
+        {"markers inside arguments", {"my--demo.lvp", "x==1", "a-=b"}, "my--demo.lvp", std::nullopt, std::nullopt, -1,
+         -1, 3},
+        {"options alone", {"-=KID"}, "", "KID", std::nullopt, -1, -1, 0},
         {"options before the path", {"==10,20", "--4", "a.lvp"}, "a.lvp", std::nullopt, 4, 10, 20},
         {"the first of an option counts", {"a.lvp", "--4", "--5", "==1,2", "==3,4"}, "a.lvp", std::nullopt, 4, 1, 2},
-        {"empty", {}, "", std::nullopt, std::nullopt, -1, -1},
+        {"empty", {}, "", std::nullopt, std::nullopt, -1, -1, 0},
         // A path is the file's real name whatever its length; the name is
         // cut to its 255 characters.
         {"a long path", {longPath, "--7", "-=NAME"}, longPath, "NAME", 7, -1, -1},
@@ -89,6 +92,7 @@ TEST(CommandLine, OptionsAndPathOfEachForm) {
         SCOPED_TRACE(c.label);
         const CommandLineOptions options = ParseCommandLine(c.arguments);
         EXPECT_EQ(options.documentPath, c.path);
+        EXPECT_EQ(options.documentArguments.size(), c.documents);
         EXPECT_EQ(options.hasChildName, c.childName.has_value());
         if (c.childName) {
             EXPECT_EQ(options.childName, *c.childName);
@@ -133,8 +137,8 @@ TEST(CommandLine, TheFirstEditArgumentIsTakenOffBeforeTheLineIsRead) {
             EXPECT_EQ(options.startScreen, *c.startScreen);
         }
     }
-    // The path is what is left, joined.
-    std::vector<std::string> arguments = {"/my", "--edit", "shows/a.lv6"};
+    // The path is the argument left.
+    std::vector<std::string> arguments = {"--3", "--edit", "/my shows/a.lv6"};
     ASSERT_TRUE(TakeEditArgument(arguments));
     EXPECT_EQ(ParseCommandLine(arguments).documentPath, "/my shows/a.lv6");
 }
@@ -149,10 +153,15 @@ TEST(CommandLine, TheUsageAndUnknownOptionsAreAnsweredBeforeAnythingStarts) {
         // Every form a player or a person gives runs.
         {{}, Kind::run, ""},
         {{"/shows/a.lvp", "==10,20", "--3", "-=KID"}, Kind::run, ""},
-        {{"a.lvp", "---1", "--+2", "--", "==-1,-2", "-=", "-=My", "Kid"}, Kind::run, ""},
+        {{"a.lvp", "---1", "--+2", "--", "==-1,-2", "-=", "-=My"}, Kind::run, ""},
+        {{"a.lvp", "-=My", "Kid"}, Kind::run, ""},
         {{"--edit", "/my shows/a.lv6"}, Kind::run, ""},
         {{"a.lv6", "--2", "--edit"}, Kind::run, ""},
-        {{"my--demo.lvp", "x==1", "a-=b", "-", "./-x.lvp"}, Kind::run, ""},
+        {{"my--demo.lvp"}, Kind::run, ""},
+        {{"x==1", "--2"}, Kind::run, ""},
+        {{"-"}, Kind::run, ""},
+        {{"./-x.lvp", "-=My", "Kid", "-"}, Kind::run, ""},
+        {{"--edit"}, Kind::run, ""},
         // The usage, wherever it is asked, before a later mistake.
         {{"--help"}, Kind::usage, ""},
         {{"a.lvp", "-h", "--bogus"}, Kind::usage, ""},
@@ -165,6 +174,17 @@ TEST(CommandLine, TheUsageAndUnknownOptionsAreAnsweredBeforeAnythingStarts) {
         {{"--editor"}, Kind::refused, "unknown option --editor"},
         {{"-help"}, Kind::refused, "unknown option -help"},
         {{"--edit", "--edit", "a.lv6"}, Kind::refused, "--edit is given once"},
+        // One document at most, wherever "--edit" and the options stand.
+        {{"a.lvp", "b.lvp"}, Kind::refused, "more than one scenario: \"a.lvp\" and \"b.lvp\""},
+        {{"/my", "shows/a.lvp", "--2"}, Kind::refused, "more than one scenario: \"/my\" and \"shows/a.lvp\""},
+        {{"--edit", "a.lv6", "b.lv6"}, Kind::refused, "more than one scenario: \"a.lv6\" and \"b.lv6\""},
+        {{"a.lv6", "--edit", "b.lv6"}, Kind::refused, "more than one scenario: \"a.lv6\" and \"b.lv6\""},
+        {{"a.lvp", "-=KID", "--3", "b.lvp"}, Kind::refused, "more than one scenario: \"a.lvp\" and \"b.lvp\""},
+        {{"a.lvp", "-", "c.lvp"}, Kind::refused, "more than one scenario: \"a.lvp\" and \"-\""},
+        // In the line's order with the usage and the unknown options.
+        {{"a.lvp", "b.lvp", "--help"}, Kind::refused, "more than one scenario: \"a.lvp\" and \"b.lvp\""},
+        {{"a.lvp", "--help", "b.lvp"}, Kind::usage, ""},
+        {{"a.lvp", "-x", "b.lvp"}, Kind::refused, "unknown option -x"},
     };
     for (const auto& c : cases) {
         std::string line;
