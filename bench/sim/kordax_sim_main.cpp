@@ -19,13 +19,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/rte/whole_files.h"
 #include "bench/sim/can_bus.h"
 #include "bench/sim/can_socket_server.h"
 #include "bench/sim/pty_bench.h"
@@ -117,9 +118,10 @@ void LetTheLineSettle(const sim::PtyBench& bench, const std::vector<int>& ports)
 
 // One line per order a board took: its board number, the order letter and
 // its parameter bytes in hexadecimal ("1 E 00"); a byte that starts no order
-// the board knows is written "1 ?5A".
+// the board knows is written "1 ?5A". Written whole: a log that was there
+// stays as it was until the new one is complete.
 bool WriteOrderLog(const std::string& file, const sim::PtyBench& bench, const sim::SimOptions& options) {
-    std::ofstream out(file, std::ios::trunc);
+    std::ostringstream out;
     for (const auto& b : options.boards) {
         const std::vector<std::uint8_t> wire = bench.Wire(b.comPort);
         for (std::size_t i = 0; i < wire.size();) {
@@ -141,8 +143,7 @@ bool WriteOrderLog(const std::string& file, const sim::PtyBench& bench, const si
             out << '\n';
         }
     }
-    out.close();
-    return static_cast<bool>(out);
+    return rte::WriteWholeNativeFile(file, out.str()) == 0;
 }
 
 // Reads the orders typed on the standard input while the boards are served,
@@ -281,6 +282,12 @@ int main(int argc, char** argv) {
     // Started in the background of a terminal, reading the orders must not
     // stop the whole simulator.
     signal(SIGTTIN, SIG_IGN);
+
+    // What a simulator killed while it wrote its log left beside it goes.
+    if (!options->log.empty()) {
+        const std::size_t slash = options->log.rfind('/');
+        rte::RemoveWriteLeftovers(slash == std::string::npos ? "" : slash == 0 ? "/" : options->log.substr(0, slash));
+    }
 
     if (options->can) return ServeCan(*options, signals);
 

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "player/toolbox/work_steps.h"
+
 namespace tbx {
 
 namespace forced_end_impl {
@@ -72,6 +74,7 @@ void RemoveNotedFiles() {
     const timespec deadline{static_cast<time_t>(at / 1'000'000'000LL), static_cast<long>(at % 1'000'000'000LL)};
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+    detail::NoteStopUnheardSteps();
     RemoveNotedFiles();
     ::_exit(g_status.load());
 }

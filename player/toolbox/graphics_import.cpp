@@ -207,8 +207,9 @@ OSErr CloseComponent(GraphicsImportComponent gi) {
     return noErr;
 }
 
-OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& hostPath, ImageFileFormat format,
-                     int quality) {
+OSErr EncodeImageFile(const PixMap* pixels, const Rect& area, ImageFileFormat format, std::string& bytes,
+                      int quality) {
+    bytes.clear();
     if (!pixels || EmptyRect(area)) return paramErr;
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
@@ -218,8 +219,6 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < w; ++x) row[x] = ReadPixel(pixels, area.left + x, area.top + y);
     }
-    // Encoded in memory, then written whole: the file there stays as it was
-    // until the new picture is complete on the disk.
     if (format == ImageFileFormat::Pict) {
         DecodedImage d;
         d.width = w;
@@ -229,7 +228,8 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
             std::memcpy(d.argb.data() + static_cast<std::size_t>(y) * w, image.constScanLine(y), static_cast<std::size_t>(w) * 4);
         const std::vector<std::uint8_t> pict = WritePict(d);
         if (pict.empty()) return ioErr;
-        return WriteWholeFile(hostPath, std::string_view(reinterpret_cast<const char*>(pict.data()), pict.size()));
+        bytes.assign(reinterpret_cast<const char*>(pict.data()), pict.size());
+        return noErr;
     }
     const char* name = "png";
     switch (format) {
@@ -240,13 +240,24 @@ OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& 
     }
     if (format == ImageFileFormat::Jpeg || format == ImageFileFormat::Bmp)
         image = image.convertToFormat(QImage::Format_RGB32);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, name);
     if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(image)) return ioErr;
-    return WriteWholeFile(hostPath, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    bytes.assign(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+    return noErr;
+}
+
+OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& hostPath, ImageFileFormat format,
+                     int quality) {
+    // Encoded in memory, then written whole: the file there stays as it was
+    // until the new picture is complete on the disk.
+    std::string bytes;
+    const OSErr encoded = EncodeImageFile(pixels, area, format, bytes, quality);
+    if (encoded != noErr) return encoded;
+    return WriteWholeFile(hostPath, bytes);
 }
 
 }  // namespace tbx

@@ -54,5 +54,8 @@ enum class ImageFileFormat { Png, Jpeg, Tiff, Bmp, Pict };
 // fills), ioErr when the picture cannot be encoded.
 OSErr WriteImageFile(const PixMap* pixels, const Rect& area, const std::string& hostPath, ImageFileFormat format,
                      int quality = -1);
+// The bytes such a file holds: noErr, or paramErr, memFullErr, ioErr.
+OSErr EncodeImageFile(const PixMap* pixels, const Rect& area, ImageFileFormat format, std::string& bytes,
+                      int quality = -1);
 
 }  // namespace tbx

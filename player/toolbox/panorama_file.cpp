@@ -20,6 +20,7 @@
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/pausable_work.h"
 #include "player/toolbox/work_steps.h"
 
 extern "C" {

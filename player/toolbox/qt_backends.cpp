@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QTimer>
 
 #include "player/toolbox/clipboard.h"
 #include "player/toolbox/dialogs.h"
@@ -96,7 +97,11 @@ public:
         // needs the arrow.
         const bool overridden = QGuiApplication::overrideCursor() != nullptr;
         if (overridden) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        // Up and waiting for the person: the program is at rest (the note
+        // that tells its tests so).
+        QTimer::singleShot(0, &box, [] { NoteHostRest(true); });
         const int answer = box.exec();
+        NoteHostRest(false);
         if (overridden) QGuiApplication::restoreOverrideCursor();
         switch (answer) {
             case QMessageBox::Ok: return kAnswerOk;

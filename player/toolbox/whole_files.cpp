@@ -24,6 +24,11 @@ namespace {
 
 constexpr std::string_view kHiddenTag = "lv6part-";
 constexpr std::string_view kJournalPrefix = "LV6_Writing.";
+// A journal's compacted copy in making, beside it: "LV6_Writing.<pid>~".
+constexpr std::string_view kJournalNextMark = "~";
+// What a journal set aside is renamed to: "LV6_Writing.<pid>.damaged".
+constexpr std::string_view kDamagedMark = ".damaged";
+constexpr std::size_t kJournalCompactBytes = 64 * 1024;
 
 // Never destroyed, as the journal below.
 WholeFileStepHook& Hook() {
@@ -37,6 +42,7 @@ struct Journal {
     int pid = 0;
     int live = 0;
     std::string path;
+    std::size_t bytes = 0;  // what it holds
     RemovedOnForcedEnd noted;
 };
 
@@ -49,6 +55,7 @@ Journal& OwnJournal() {
         journal.pid = ::getpid();
         journal.live = 0;
         journal.path.clear();
+        journal.bytes = 0;
     }
     return journal;
 }
@@ -62,20 +69,65 @@ bool AllDecimalDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The entries of this process's hidden files still in making.
+std::string LiveEntries() {
+    std::string entries;
+    for (const std::string& path : FilesRemovedOnForcedEnd())
+        if (WriterOfHiddenName(NameOfPath(path)) == ::getpid()) entries += path + '\0';
+    return entries;
+}
+
+// The journal holds its live entries and `entry` alone: written beside it
+// and renamed over it, so that a kill at any point leaves a journal that
+// lists every file in making. False when that cannot be done.
+bool CompactJournal(Journal& j, const std::string& entry) {
+    const std::string bytes = LiveEntries() + entry;
+    if (bytes.size() > kWriteJournalLimit) return false;
+    const std::string next = j.path + std::string(kJournalNextMark);
+    const int fd = ::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (::close(fd) != 0 || !written || ::rename(next.c_str(), j.path.c_str()) != 0) {
+        ::unlink(next.c_str());
+        return false;
+    }
+    j.bytes = bytes.size();
+    return true;
+}
+
 // Listed before the file is made: a kill between the two leaves nothing
-// unlisted. A journal that cannot be written does not stop the write.
+// unlisted. A journal that cannot be written does not stop the write. It
+// lives while anything is in making, so that a file always in making (a
+// long recording) would let it grow with each write beside it: past
+// kJournalCompactBytes it keeps only the entries still in making.
 void ListInJournal(const std::string& hidden) {
     Journal& j = OwnJournal();
     if (j.path.empty()) {
         CreatePreferencesFolder();
         j.path = PreferencesFolderPath() + "/" + std::string(kJournalPrefix) + std::to_string(j.pid);
+        j.bytes = 0;
+    }
+    // Names may hold any byte but this one.
+    const std::string entry = hidden + '\0';
+    if (j.bytes + entry.size() > kJournalCompactBytes) {
+        if (CompactJournal(j, entry)) j.noted.Note(j.path);
+        return;
     }
     const int fd = ::open(j.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    // Names may hold any byte but this one.
-    const std::string entry = hidden + '\0';
     const ssize_t written = ::write(fd, entry.data(), entry.size());
-    (void)written;
+    if (written > 0) j.bytes += static_cast<std::size_t>(written);
     ::close(fd);
     j.noted.Note(j.path);
 }
@@ -87,17 +139,7 @@ void Released() {
     j.noted.Forget();
     ::unlink(j.path.c_str());
     j.path.clear();
-}
-
-std::string FolderOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOfPath(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    j.bytes = 0;
 }
 
 // The hidden name beside the file; without the file's name when that
@@ -369,30 +411,70 @@ std::optional<int> WriterOfHiddenName(std::string_view name) {
     return std::stoi(std::string(pid));
 }
 
+namespace whole_files_impl {
+namespace {
+
+// A journal larger than any a player writes was not written whole by one:
+// it is renamed aside at once, unread, and said so.
+void SetAside(const std::string& folder, const std::string& name, std::int64_t size) {
+    const std::string aside = name + std::string(kDamagedMark);
+    if (::rename((folder + "/" + name).c_str(), (folder + "/" + aside).c_str()) != 0) return;
+    const std::string line = "LV6Player: " + folder + "/" + name + " holds " + std::to_string(size) +
+                             " bytes, more than any list of files in making: set aside as " + aside +
+                             ", the files it names left as they are\n";
+    const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)written;
+}
+
+// The journal's bytes; none when it is larger than a journal can be.
+std::optional<std::string> ReadJournal(const std::string& path, std::int64_t& size) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (size <= static_cast<std::int64_t>(kWriteJournalLimit) && (n = ::read(fd, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        size = std::max<std::int64_t>(size, static_cast<std::int64_t>(bytes.size()));
+    }
+    ::close(fd);
+    if (size > static_cast<std::int64_t>(kWriteJournalLimit)) return std::nullopt;
+    return bytes;
+}
+
+bool WriterHasEnded(int pid) { return pid == ::getpid() ? OwnJournal().live == 0 : !ProcessIsRunning(pid); }
+
+}  // namespace
+}  // namespace whole_files_impl
+
 std::vector<std::string> RemoveWriteLeftovers() {
     std::vector<std::string> removed;
     const std::string folder = PreferencesFolderPath();
     for (const std::string& name : FileNamesInFolder(folder)) {
+        // A compacted copy the writer did not get to rename: the journal
+        // beside it still lists all.
+        if (name.size() > kJournalNextMark.size() && name.ends_with(kJournalNextMark)) {
+            const auto writer = ProcessOfFileName(name.substr(0, name.size() - kJournalNextMark.size()), kJournalPrefix);
+            if (writer && WriterHasEnded(*writer)) ::unlink((folder + "/" + name).c_str());
+            continue;
+        }
         const std::optional<int> writer = ProcessOfFileName(name, kJournalPrefix);
-        if (!writer) continue;
+        if (!writer || !WriterHasEnded(*writer)) continue;
         const int pid = *writer;
-        if (pid == ::getpid() ? OwnJournal().live > 0 : ProcessIsRunning(pid)) continue;
         const std::string journal = folder + "/" + name;
-        const std::string listed = [&] {
-            std::string bytes;
-            const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0) return bytes;
-            char buffer[4096];
-            ssize_t n = 0;
-            while ((n = ::read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-            ::close(fd);
-            return bytes;
-        }();
-        for (std::size_t at = 0; at < listed.size();) {
-            std::size_t end = listed.find('\0', at);
+        std::int64_t size = 0;
+        const std::optional<std::string> listed = ReadJournal(journal, size);
+        if (!listed) {
+            SetAside(folder, name, size);
+            continue;
+        }
+        for (std::size_t at = 0; at < listed->size();) {
+            std::size_t end = listed->find('\0', at);
             // An entry cut by the kill is no whole name.
             if (end == std::string::npos) break;
-            const std::string path = listed.substr(at, end - at);
+            const std::string path = listed->substr(at, end - at);
             at = end + 1;
             struct stat st {};
             if (WriterOfHiddenName(NameOfPath(path)) != pid || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -85,7 +85,12 @@ OSErr WriteWholeFile(const std::string& hostPath, std::string_view bytes);
 // The next start's part: for each journal of a process that has ended (this
 // one's only while it has nothing in making), the hidden files it lists,
 // where they still are and have the form of that process's, are removed,
-// then the journal. Returns the paths removed.
+// then the journal. A journal larger than kWriteJournalLimit, which no
+// player writes (a journal keeps only the files still in making once it
+// grows), is damaged: it is renamed "LV6_Writing.<pid>.damaged" at once,
+// unread, with a line on standard error, and the files it names stay.
+// Returns the paths removed.
+inline constexpr std::size_t kWriteJournalLimit = 1 << 20;
 std::vector<std::string> RemoveWriteLeftovers();
 
 // The process whose hidden file the name (a file name, no folder) is; none

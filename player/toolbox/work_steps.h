@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string_view>
 
 namespace tbx {
@@ -20,6 +19,10 @@ namespace tbx {
 inline constexpr std::int64_t kStepsBetweenStopChecks = 4096;
 // Followed by "<step heard> after step <step it came at>" and a line end.
 inline constexpr std::string_view kStopHeardNote = "LV6Player: stop heard at work step ";
+// The same when the forced end (forced_end.h) came first: the program did
+// not get to its next look in time (a machine so loaded that the work's
+// stretch between two looks took longer), the step it had reached.
+inline constexpr std::string_view kStopUnheardNote = "LV6Player: stop not heard yet at work step ";
 
 // Counts steps done (called after them, so that a stop that comes during
 // them is heard after them).
@@ -44,8 +47,8 @@ void CallAtWorkStep(std::int64_t step, std::function<void()> call);
 // waiting for the program (HostInputWaiting), at the latest after
 // kStepsBetweenStopChecks steps or kInputLookMilliseconds, whichever comes
 // first, and end the work once some waits, so that the loop answers it at
-// once. Work running in a PausableWork is paused there instead, to go on
-// later from where it was; other work ends, and its caller undoes it, to
+// once. Work running in a PausableWork (pausable_work.h) is paused there
+// instead, to go on later from where it was; other work ends, and its caller undoes it, to
 // be done again if the input leaves it wanted. Scopes nest: the outermost
 // one holds the answer.
 class InputEndsWork {
@@ -69,38 +72,12 @@ bool WorkShouldEnd();
 bool WorkEndedEarly();
 
 namespace detail {
-struct WorkFiber;
-}
-
-// Long work that input pauses in place of ending it (a panorama's reading):
-// it runs on a stack of its own, on the program's one thread, and a look
-// of WorkShouldEnd within an InputEndsWork that finds input waiting goes
-// back to the caller of Run with the work's state as it is (its locals,
-// what it holds); the next Run goes on from that look. An exception the
-// work lets out comes out of Run.
-class PausableWork {
-public:
-    explicit PausableWork(std::function<void()> work);
-    // A work paused is given up: it goes on, every look answering that it
-    // should end, so that it lets go of what it holds on its way out.
-    ~PausableWork();
-    PausableWork(const PausableWork&) = delete;
-    PausableWork& operator=(const PausableWork&) = delete;
-    // Starts the work or goes on with it: true once it has ended, false
-    // when input paused it.
-    bool Run();
-
-private:
-    std::unique_ptr<detail::WorkFiber> fiber_;
-};
-// Works paused and not given up (tests check that nothing is left held).
-int PausedWorkCount();
-
-namespace detail {
 // From the stop signals' handler: only what a handler may do.
 void NoteStopRequestSteps();
 // From StopRequested, when it answers true.
 void NoteStopHeardSteps();
+// From the forced end's thread, just before it ends the process.
+void NoteStopUnheardSteps();
 // The watch over requests ended: the request is forgotten.
 void ForgetStopSteps();
 }  // namespace detail

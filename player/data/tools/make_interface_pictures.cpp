@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "player/data/tools/tool_command_line.h"
+#include "player/data/tools/tool_files.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
@@ -30,6 +31,9 @@ namespace {
 using namespace tbx;
 
 constexpr std::uint32_t kKey = 0x0000FF00;  // green, clear
+
+// The pictures written, a set that replaces the old one whole.
+lv6tools::FileSet* g_pictures = nullptr;
 
 RGBColor C(std::uint32_t rgb) {
     return RGBColor{static_cast<std::uint16_t>(((rgb >> 16) & 255) * 257),
@@ -56,11 +60,17 @@ public:
     Canvas(int w, int h) : world_(MakeRect(0, 0, w, h), 32), port_(world_.get()), w_(w), h_(h) {
         FillPixMap(world_.pixels(), kKey);
     }
+    // Made in full beside its file, named with all the others at the end.
     bool Save(const std::string& folder, const char* name) const {
+        if (lv6tools::StopHeard()) return false;
         const std::string path = folder + "/" + name;
-        const bool ok = WriteImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), path, ImageFileFormat::Png) == noErr;
-        std::printf("%s %s\n", ok ? "wrote" : "FAILED", path.c_str());
-        return ok;
+        std::string bytes, error;
+        if (EncodeImageFile(world_.pixels(), MakeRect(0, 0, w_, h_), ImageFileFormat::Png, bytes) != noErr)
+            error = "cannot encode " + path;
+        else if (g_pictures->Add(path, bytes, error))
+            return true;
+        std::fprintf(stderr, "FAILED %s\n", error.c_str());
+        return false;
     }
     void Pixel(int h, int v, std::uint32_t rgb) { WritePixel(world_.pixels(), h, v, 0xFF000000u | rgb); }
 
@@ -1264,11 +1274,13 @@ constexpr const char* kUsage =
     "usage: lv6-make-interface-pictures FOLDER\n"
     "Draws the player's interface pictures again, as PNG files into FOLDER, which\n"
     "must be there. The project keeps them in player/data/Modules/Interface,\n"
-    "which the build copies into Modules beside the player.\n";
+    "which the build copies into Modules beside the player. The pictures replace\n"
+    "the old ones together: a failure or a stop (Ctrl-C) replaces none.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    lv6tools::TakeStops();
     std::vector<std::string> operands;
     if (const auto status = lv6tools::ReadToolArguments(argc, argv, kUsage, 1, operands)) return *status;
     const std::string out = operands[0];
@@ -1277,6 +1289,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s is no folder\n", argv[0], out.c_str());
         return 1;
     }
+    lv6tools::FileSet pictures;
+    g_pictures = &pictures;
+    // A failure or a stop replaces nothing.
     bool ok = CheckBoxes(out);
     ok &= RadioButtons(out);
     ok &= PopupMenu(out);
@@ -1294,5 +1309,12 @@ int main(int argc, char** argv) {
     ok &= Rulers(out);
     ok &= Backdrops(out);
     ok &= ThumbFrame(out);
-    return ok ? 0 : 1;
+    std::string why;
+    if (ok && pictures.Commit(why)) {
+        std::printf("wrote the pictures into %s\n", out.c_str());
+        return 0;
+    }
+    if (why.empty()) why = std::string(lv6tools::StopHeard() ? "stopped: " : "") + "no file of " + out + " was replaced";
+    std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
+    return 1;
 }

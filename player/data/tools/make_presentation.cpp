@@ -12,6 +12,7 @@
 #include "player/data/tools/presentation/presentation_description.h"
 #include "player/data/tools/presentation/presentation_maker.h"
 #include "player/data/tools/tool_command_line.h"
+#include "player/data/tools/tool_files.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    lv6tools::TakeStops();
     std::vector<std::string> operands;
     if (const auto status = lv6tools::ReadToolArguments(argc, argv, kUsage, 2, operands)) return *status;
     lv6present::PresentationDescription description;

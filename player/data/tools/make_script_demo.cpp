@@ -10,6 +10,7 @@
 
 #include "player/data/tools/script_demo/script_demo_maker.h"
 #include "player/data/tools/tool_command_line.h"
+#include "player/data/tools/tool_files.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    lv6tools::TakeStops();
     std::vector<std::string> operands;
     if (const auto status = lv6tools::ReadToolArguments(argc, argv, kUsage, 1, operands)) return *status;
     std::string error;

@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -311,6 +314,34 @@ TEST(simProgram, RunsACommandWithThePortsInItsEnvironment) {
     EXPECT_EQ(RunSim({"--load", "7"}, out), 2);
     out.clear();
     EXPECT_EQ(RunSim({"--", "/nonexistent/program"}, out), 127);
+}
+
+// The order log replaces the one that was there only once it is whole:
+// written beside it, then renamed. What a simulator killed while it wrote
+// left beside the log (its writer ended) goes at the next start with that
+// log; a name that is not such a leftover stays.
+TEST(simProgram, TheLogIsWrittenWholeAndAKilledOnesLeftoverGoes) {
+    char folder[] = "/tmp/kordax-sim-log-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string log = std::string(folder) + "/orders.log";
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string leftover = std::string(folder) + "/.orders.log.ecriture-" + std::to_string(ended) + "-1";
+    const std::string kept = std::string(folder) + "/orders.log.ecriture-" + std::to_string(ended) + "-1";
+    std::ofstream(log) << "old orders\n";
+    std::ofstream(leftover) << "1 G\n1 ";
+    std::ofstream(kept) << "not hidden";
+
+    std::string out;
+    ASSERT_EQ(RunSim({"--board", "1:4", "--log", log, "--", "/bin/sh", "-c", "printf G > \"$KORDAX_COM4\""}, out), 0)
+        << out;
+    std::ifstream written(log);
+    const std::string orders{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(orders, "1 G\n");
+    EXPECT_NE(access(leftover.c_str(), F_OK), 0);
+    EXPECT_EQ(access(kept.c_str(), F_OK), 0);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(simProgram, ServesTheCanCardOnItsSocket) {

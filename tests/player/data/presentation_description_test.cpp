@@ -84,6 +84,16 @@ TEST(PresentationDescription, MistakesAreRefusedWithTheirLine) {
         {"same screen twice", "scenario S\nscreen A\ntitle T\nscreen A\ntitle U\n", "line 4: two screens named A"},
         {"no Windows-1252 byte", "scenario S\nscreen A\ntitle \xE2\x88\x92" "1\n",
          "line 3: a character that Windows-1252 cannot hold"},
+        // Saved in Windows-1252, "Précédent" in a comment and "Été" in a
+        // continuation; then a stray continuation byte, an overlong "/", a
+        // surrogate, a sequence cut by the line's end.
+        {"saved in Windows-1252", "# Pr\xE9\x63\xE9\x64\x65nt\nscenario S\n", "line 1: not UTF-8: the description is read as UTF-8 text"},
+        {"continued in Windows-1252", "scenario S\nscreen A\ntitle T\ntext Un\n  \xC9t\xE9\n",
+         "line 5: not UTF-8: the description is read as UTF-8 text"},
+        {"stray continuation byte", "scenario S\x80\n", "line 1: not UTF-8: the description is read as UTF-8 text"},
+        {"overlong form", "scenario \xC0\xAFS\n", "line 1: not UTF-8: the description is read as UTF-8 text"},
+        {"surrogate", "scenario S\nscreen \xED\xA0\x80\n", "line 2: not UTF-8: the description is read as UTF-8 text"},
+        {"cut sequence", "scenario S\nscreen A\xC3\ntitle T\n", "line 2: not UTF-8: the description is read as UTF-8 text"},
         {"unknown drawing", "scenario S\nscreen A\ntitle T\ndrawing robot\n", "line 4: unknown drawing \"robot\""},
         {"second title", "scenario S\nscreen A\ntitle T\ntitle U\n", "line 4: a second title"},
         {"empty text", "scenario S\nscreen A\ntitle T\ntext\n", "line 4: \"text\" without a value"},

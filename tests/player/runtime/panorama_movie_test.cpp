@@ -30,6 +30,7 @@
 #include "player/toolbox/panorama_engine.h"
 #include "player/toolbox/panorama_file.h"
 #include "player/toolbox/ports.h"
+#include "player/toolbox/pausable_work.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
 #include "support/player/panorama_writer.h"

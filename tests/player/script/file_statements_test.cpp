@@ -221,6 +221,33 @@ TEST_F(FileStatementsTest, FailuresLeaveTheirCodeAndStoreNothing) {
     EXPECT_FALSE(std::filesystem::exists(dir / "short.bin"));
 }
 
+// CreateFile over a file that is there refuses (-48) and leaves it whole:
+// records then written from its start replace as many as they are, and
+// those past them stay as they were; deleting the file first starts anew.
+TEST_F(FileStatementsTest, RecordsWrittenOverAnOlderFileKeepItsLaterOnes) {
+    AddText("rec", "new");
+    const auto writeRecords = [&](int count) {
+        Open("records.bin");
+        for (int i = 0; i < count; ++i) ASSERT_EQ(Do("WriteStringData ref, rec"), 0);
+        ASSERT_EQ(Do("CloseFile ref"), 0);
+    };
+    std::string old;
+    for (int i = 0; i < 4; ++i) old += "old" + std::string(252, '\0');
+    dir.Write("records.bin", old);
+    EXPECT_EQ(Do("CreateFile " + Quoted("records.bin") + ", 0"), tbx::dupFNErr);
+    writeRecords(3);
+    const std::string bytes = lv6test::ReadFileText(dir / "records.bin");
+    ASSERT_EQ(bytes.size(), 4u * 255);
+    EXPECT_EQ(bytes.substr(0, 3 * 255), std::string("new" + std::string(252, '\0')) + "new" + std::string(252, '\0') +
+                                              "new" + std::string(252, '\0'));
+    EXPECT_EQ(bytes.substr(3 * 255), "old" + std::string(252, '\0'));
+
+    EXPECT_EQ(Do("DeleteFile " + Quoted("records.bin")), 0);
+    EXPECT_EQ(Do("CreateFile " + Quoted("records.bin") + ", 0"), 0);
+    writeRecords(3);
+    EXPECT_EQ(lv6test::ReadFileText(dir / "records.bin").size(), 3u * 255);
+}
+
 TEST_F(FileStatementsTest, FilesOfThePlayerAreNotTheScriptsToTouch) {
     const std::string path = dir.Write("player.bin", "payload");
     tbx::FSSpec spec;

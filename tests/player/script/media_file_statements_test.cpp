@@ -128,6 +128,31 @@ TEST_F(MediaFileStatementsTest, DownloadMediaFileTellsTheFailingStepOrTheTransfe
     EXPECT_EQ(ReadFileText(dir / "other.png"), "old");
 }
 
+// A reply cut short fails with -36; one that announces no length (sent in
+// chunks) is not downloaded, its size unknown: -2053, whole or cut. The
+// file stays as it was.
+TEST_F(MediaFileStatementsTest, DownloadMediaFileOfACutOrUnmeasuredReplyLeavesTheFile) {
+    LoopbackHttpServer server;
+    LoopbackHttpServer::Reply cut(200, std::string(1000, 'c'));
+    cut.announcedLength = 5000;
+    server.Serve("/cut", cut);
+    server.Serve("/chunks", LoopbackHttpServer::Reply::Chunked(std::string(3000, 'k')));
+    AddFileMedia(5, "Photo", dir / "photo.png", "old");
+    const struct {
+        const char* path;
+        std::int16_t error;
+    } cases[] = {{"/cut", tbx::ioErr}, {"/chunks", tbx::featureUnsupported}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        URLError = 77;
+        ASSERT_EQ(Line("DownloadMediaFile Photo, " + Quoted(server.Url(c.path))), 0);
+        EXPECT_EQ(URLError, 0);
+        ASSERT_TRUE(FinishScriptDownload());
+        EXPECT_EQ(URLError, c.error);
+        EXPECT_EQ(ReadFileText(dir / "photo.png"), "old");
+    }
+}
+
 TEST_F(MediaFileStatementsTest, DownloadMediaFileOfNoMediaDoesNothing) {
     LoopbackHttpServer server;
     server.Serve("/p", LoopbackHttpServer::Reply(200, "new"));

@@ -28,6 +28,7 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/panorama_file.h"
+#include "player/toolbox/pausable_work.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/tour_support.h"
 #include "tests/player/shell/movie_tour_scene.h"

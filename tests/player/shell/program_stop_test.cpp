@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -259,14 +260,19 @@ protected:
     }
 
     // The work steps from the stop to its hearing, as the program told
-    // them; none when it did not.
+    // them; none when it did not. On a machine so loaded that the stretch
+    // between two looks outlasted the forced end's wait, the steps up to
+    // the forced end: a work that listens is past no more of them.
     static std::optional<std::int64_t> StepsPastTheStop(const std::string& output) {
-        const std::size_t at = output.find(tbx::kStopHeardNote);
-        if (at == std::string::npos) return std::nullopt;
-        long long heard = 0, came = 0;
-        const std::string note = output.substr(at + tbx::kStopHeardNote.size());
-        if (std::sscanf(note.c_str(), "%lld after step %lld", &heard, &came) != 2) return std::nullopt;
-        return heard - came;
+        for (const std::string_view said : {tbx::kStopHeardNote, tbx::kStopUnheardNote}) {
+            const std::size_t at = output.find(said);
+            if (at == std::string::npos) continue;
+            long long heard = 0, came = 0;
+            const std::string note = output.substr(at + said.size());
+            if (std::sscanf(note.c_str(), "%lld after step %lld", &heard, &came) != 2) return std::nullopt;
+            return heard - came;
+        }
+        return std::nullopt;
     }
 
     lv6test::TempDir dir;
@@ -320,8 +326,9 @@ TEST_F(ProgramStopTest, AStopFromTheFirstInstantEndsTheProgramByItsOwnEnd) {
         // Sixteenths of the whole start at which the stops come (0: as soon
         // as the program takes them).
         std::vector<int> sixteenths;
-        // The end of its start: at rest, or this snapshot file made (the
-        // open dialog, or the message of a scenario refused, is next).
+        // The end of its start: at rest (the player, or the message of a
+        // scenario refused, waits for the person), or this snapshot file
+        // made (the open dialog is next).
         const char* madeLast;
         // Its status when stopped there.
         int endStatus = 0;
@@ -332,8 +339,9 @@ TEST_F(ProgramStopTest, AStopFromTheFirstInstantEndsTheProgramByItsOwnEnd) {
         {"player with the open dialog", LV6_PLAYER_PROGRAM, {}, {0, 3, 11}, "LV6_FastFile"},
         {"presentation", LV6_PRESENTATION_PROGRAM, {}, {0, 1, 7}, nullptr},
         {"editor", LV6_PLAYER_PROGRAM, {"--edit", scenario}, {0, 2, 10}, nullptr},
-        // Stopped before the scenario is looked for, nothing was refused.
-        {"player named a missing scenario", LV6_PLAYER_PROGRAM, {dir / "absent.lvp"}, {0, 1}, "LV6_FastFile", 1},
+        // Stopped while its refusal is up, it ends with 1; before the
+        // scenario is looked for, nothing was refused.
+        {"player named a missing scenario", LV6_PLAYER_PROGRAM, {dir / "absent.lvp"}, {0, 1}, nullptr, 1},
     };
     const std::pair<int, const char*> stops[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
     for (const Mode& mode : modes) {
@@ -420,12 +428,14 @@ TEST_F(ProgramStopTest, SigtermWhileTheOpenDialogIsUpEndsThePlayerWithZeroAndIts
     EXPECT_FALSE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
 }
 
-// The scenario named cannot be opened: its message comes up, or is about
-// to; the stop ends the player, which says that nothing was opened.
+// The scenario named cannot be opened: its message is up, the player at
+// rest waiting for the person; the stop ends the player, which says that
+// nothing was opened.
 TEST_F(ProgramStopTest, AStopWhileTheNamedScenarioIsRefusedEndsWithOne) {
     const auto player = Start({dir / "absent.lvp"});
     ASSERT_GT(player->pid(), 0);
-    ASSERT_TRUE(Made(*player, SnapshotFile("LV6_FastFile", player->pid()))) << player->output();
+    ASSERT_TRUE(AtRest(*player)) << "its refusal never came up:\n" << player->output();
+    EXPECT_TRUE(std::filesystem::exists(SnapshotFile("LV6_FastFile", player->pid())));
 
     ASSERT_EQ(::kill(player->pid(), SIGTERM), 0);
     const std::optional<int> status = player->Wait();

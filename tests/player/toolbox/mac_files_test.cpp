@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -469,6 +470,62 @@ TEST_F(WholeFilesTest, AKilledWriteLeavesOnlyWhatTheNextStartRemoves) {
         EXPECT_EQ(lv6test::ReadFileText(target), "old picture");
         fs::remove(unlisted);
     }
+}
+
+// A file in making for the whole run (a recording) keeps the journal alive
+// while a great many writes come and go beside it: the journal keeps what
+// is still in making and stays within the bound the next start reads, and
+// a kill still leaves that file listed. A journal past the bound was not
+// written by a player: the next start sets it aside at once, unread, says
+// so, and removes nothing it names.
+TEST_F(WholeFilesTest, AJournalStaysWithinItsBoundAndOneBeyondItIsSetAsideUnread) {
+    namespace fs = std::filesystem;
+    // Long names, so that the writes listed pass the bound well before the end.
+    const std::string name(200, 'n');
+    const std::string held = dir / "film.mov";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tbx::FileInMaking film;
+        if (film.Begin(held) != tbx::noErr) ::_exit(2);
+        const std::string journal = prefs + "/LV6_Writing." + std::to_string(::getpid());
+        std::uintmax_t largest = 0;
+        for (int i = 0; i < 6000; ++i) {
+            tbx::FileInMaking beside;
+            if (beside.Begin(dir / (name + std::to_string(i % 7))) != tbx::noErr) ::_exit(3);
+            std::error_code error;
+            largest = std::max<std::uintmax_t>(largest, fs::file_size(journal, error));
+        }
+        std::ofstream(dir / "report") << largest << '\n' << film.hiddenPath() << '\n';
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::ifstream report(dir / "report");
+    std::uintmax_t largest = 0;
+    std::string hidden;
+    ASSERT_TRUE(report >> largest >> hidden);
+    EXPECT_LE(largest, tbx::kWriteJournalLimit);
+    ASSERT_TRUE(fs::exists(hidden));
+    EXPECT_EQ(tbx::RemoveWriteLeftovers(), std::vector<std::string>{hidden});
+    EXPECT_TRUE(fs::is_empty(prefs));
+
+    // One byte past the bound, the rest a hole: a hidden file of that
+    // (ended) process is named first.
+    const std::string named = dir.Write(".pic.png.lv6part-" + std::to_string(child) + "-1", "kept");
+    const std::string journal = prefs + "/LV6_Writing." + std::to_string(child);
+    dir.Write("prefs/LV6_Writing." + std::to_string(child), named + '\0');
+    fs::resize_file(journal, tbx::kWriteJournalLimit + 1);
+    ::testing::internal::CaptureStderr();
+    const std::vector<std::string> removed = tbx::RemoveWriteLeftovers();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(lv6test::ReadFileText(named), "kept");
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(fs::file_size(journal + ".damaged"), tbx::kWriteJournalLimit + 1);
+    EXPECT_NE(said.find("LV6_Writing." + std::to_string(child) + " holds 1048577 bytes"), std::string::npos) << said;
+    EXPECT_NE(said.find("set aside as LV6_Writing." + std::to_string(child) + ".damaged"), std::string::npos) << said;
 }
 
 // The forced end that comes while a write is under way (the program held

@@ -22,6 +22,7 @@
 #include "player/toolbox/movie_writer.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/panorama.h"
+#include "player/toolbox/pausable_work.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
 #include "support/player/colour_distance.h"

@@ -58,12 +58,37 @@ struct Item {
     std::string value;
 };
 
+// Well-formed UTF-8: no stray or missing continuation byte, no overlong
+// form, no surrogate, nothing past U+10FFFF. A text saved in a code page
+// (Windows-1252: "é" as the one byte E9) is not.
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : -1;
+        if (extra < 0 || text.size() - i <= static_cast<std::size_t>(extra)) return false;
+        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
 bool SplitItems(std::string_view text, std::vector<Item>& items, std::string& error) {
     std::istringstream in{std::string(text)};
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {
         ++number;
+        if (!IsUtf8(raw)) {
+            error = "line " + std::to_string(number) + ": not UTF-8: the description is read as UTF-8 text";
+            return false;
+        }
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         const std::string line = Trim(raw);
         if (line.empty() || line.front() == '#') continue;

@@ -1,10 +1,8 @@
 #include "player/data/tools/presentation/presentation_maker.h"
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
-#include "player/data/tools/whole_file.h"
+#include "player/data/tools/tool_files.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/text_encoding.h"
 
@@ -197,40 +195,48 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
     return s;
 }
 
+namespace {
+
+// The names the tool gives its data files, of any presentation: a screen
+// of any number, the buttons, the effect.
+bool IsPresentationFileName(const std::string& name) {
+    constexpr std::string_view screen = "ecran", png = ".png";
+    if (name.size() > screen.size() + png.size() && name.starts_with(screen) && name.ends_with(png)) {
+        const std::string number = name.substr(screen.size(), name.size() - screen.size() - png.size());
+        if (number.find_first_not_of("0123456789") == std::string::npos) return true;
+    }
+    for (const Button b : {Button::Previous, Button::Next, Button::Quit})
+        if (name == ButtonPictureName(b)) return true;
+    return name == EffectFileName();
+}
+
+}  // namespace
+
 bool WritePresentation(const PresentationDescription& description, const std::string& folder, std::string& error) {
-    namespace fs = std::filesystem;
     std::vector<ScreenLayout> layouts;
     if (!LayOutPresentation(description, layouts, error)) return false;
-    const fs::path data = fs::path(folder) / "Data";
-    std::error_code made;
-    fs::create_directories(data, made);
-    if (made) {
-        error = "cannot make " + data.string() + ": " + made.message();
-        return false;
-    }
-    const int count = static_cast<int>(description.screens.size());
-    for (int k = 0; k < count; ++k) {
-        const std::size_t at = static_cast<std::size_t>(k);
-        if (!WriteScreenPicture(description.screens[at], layouts[at], (data / ScreenPictureName(k)).string(), error))
+    lv6tools::DataFiles files(folder, IsPresentationFileName);
+    if (!files.MakeFolders(error)) return false;
+    lv6write::TestScenario s = PresentationScenario(description, layouts);
+    // The media: the screens' pictures, the buttons', then the effect.
+    const std::size_t count = description.screens.size();
+    std::string bytes;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!ScreenPicture(description.screens[k], layouts[k], bytes, error) ||
+            !lv6tools::PutMediaFile(files, s.media[k], ScreenPictureName(static_cast<int>(k)), bytes, error))
             return false;
     }
+    std::size_t at = count;
     for (const Button b : {Button::Previous, Button::Next, Button::Quit}) {
-        if (!WriteButtonPicture(b, (data / ButtonPictureName(b)).string(), error)) return false;
+        if (!ButtonPicture(b, bytes, error) ||
+            !lv6tools::PutMediaFile(files, s.media[at++], ButtonPictureName(b), bytes, error))
+            return false;
     }
-    if (!lv6tools::WriteWholeFile(data / EffectFileName(), lv6write::EffectDescriptionBytes(kDissolveEffect), error))
+    if (!lv6tools::PutMediaFile(files, s.media[at], EffectFileName(),
+                                lv6write::EffectDescriptionBytes(kDissolveEffect), error))
         return false;
-
-    lv6write::TestScenario s = PresentationScenario(description, layouts);
-    for (lv6write::TestMedia& m : s.media) {
-        std::error_code sized;
-        const std::size_t prefix = lv6write::kDataFolderUrl.size();
-        const std::string file =
-            m.location.substr(prefix, m.location.size() - prefix - lv6write::kNoInternetPart.size());
-        const auto bytes = fs::file_size(data / file, sized);
-        if (!sized) m.fileSizeK = static_cast<std::uint16_t>((bytes + 1023) / 1024);
-    }
-    const fs::path file = fs::path(folder) / (tbx::Cp1252ToUtf8(description.scenario) + ".lvp");
-    return lv6tools::WriteWholeFile(file, lv6write::PackedScenarioBytes(s), error);
+    return files.WriteScenario(tbx::Cp1252ToUtf8(description.scenario) + ".lvp", lv6write::PackedScenarioBytes(s),
+                               error);
 }
 
 }  // namespace lv6present

@@ -23,7 +23,8 @@
 
 namespace lv6present {
 
-// The files of the Data folder.
+// The files of the Data folder, under these names or a variant of them
+// ("ecran1~2.png", tool_files.h) while an older set holds the name.
 std::string ScreenPictureName(int index);  // "ecran1.png" for the first
 std::string ButtonPictureName(Button button);
 std::string EffectFileName();  // the cross-dissolve's description
@@ -43,7 +44,9 @@ lv6write::TestScenario PresentationScenario(const PresentationDescription& descr
                                             const std::vector<ScreenLayout>& layouts);
 
 // Writes <folder>/<scenario>.lvp and <folder>/Data/ with every picture,
-// making the folders; false with the reason in `error`.
+// making the folders, as one set (tool_files.h): a failure or a stop
+// leaves the scenario that was there with its files; false with the
+// reason in `error`.
 bool WritePresentation(const PresentationDescription& description, const std::string& folder, std::string& error);
 
 }  // namespace lv6present

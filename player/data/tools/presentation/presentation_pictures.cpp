@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "player/data/tools/whole_file.h"
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/gworld.h"
 #include "player/toolbox/pen.h"
@@ -55,7 +54,7 @@ void Fore(std::uint32_t rgb) {
 int Big(double v) { return static_cast<int>(std::lround(v * kScale)); }
 Rect BigRect(const Rect& r) { return MakeRect(r.left * kScale, r.top * kScale, r.right * kScale, r.bottom * kScale); }
 
-// A picture drawn at kScale times its size; Save averages it down. Every
+// A picture drawn at kScale times its size; Encode averages it down. Every
 // coordinate given is a coordinate of the saved picture.
 class Canvas {
 public:
@@ -175,7 +174,8 @@ public:
         return out;
     }
 
-    bool Save(const std::string& path, std::string& error) const {
+    // The picture as a PNG file's bytes.
+    bool Encode(std::string& bytes, std::string& error) const {
         tbx::ScopedGWorld small(MakeRect(0, 0, width_, height_), 32);
         if (!valid() || !small.valid()) {
             error = "no memory for a picture";
@@ -197,8 +197,8 @@ public:
             }
         }
         const tbx::OSErr e =
-            tbx::WriteImageFile(small.pixels(), MakeRect(0, 0, width_, height_), path, tbx::ImageFileFormat::Png);
-        if (e != tbx::noErr) error = "cannot write " + path + ": " + lv6tools::WriteFailure(e);
+            tbx::EncodeImageFile(small.pixels(), MakeRect(0, 0, width_, height_), tbx::ImageFileFormat::Png, bytes);
+        if (e != tbx::noErr) error = "cannot encode a picture";
         return e == tbx::noErr;
     }
 
@@ -484,8 +484,8 @@ std::string ButtonLabel(Button button) {
     return {};
 }
 
-bool WriteScreenPicture(const ScreenDescription& screen, const ScreenLayout& layout, const std::string& path,
-                        std::string& error) {
+bool ScreenPicture(const ScreenDescription& screen, const ScreenLayout& layout, std::string& bytes,
+                   std::string& error) {
     Canvas c(kScreenWidth, kScreenHeight, kPageColor);
     c.Fill(0, 0, kScreenWidth, kBandBottom, kBandColor);
     c.Fill(0, kBandBottom, kScreenWidth, kBandBottom + 4, kAccentColor);
@@ -511,10 +511,10 @@ bool WriteScreenPicture(const ScreenDescription& screen, const ScreenLayout& lay
 
     c.Fill(0, kBarTop, kScreenWidth, kScreenHeight, kBarColor);
     c.Fill(0, kBarTop, kScreenWidth, kBarTop + 2, kBandColor);
-    return c.Save(path, error);
+    return c.Encode(bytes, error);
 }
 
-bool WriteButtonPicture(Button button, const std::string& path, std::string& error) {
+bool ButtonPicture(Button button, std::string& bytes, std::string& error) {
     const Rect place = ButtonRect(button);
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
@@ -542,7 +542,7 @@ bool WriteButtonPicture(Button button, const std::string& path, std::string& err
         c.CentredText(width / 2.0, baseline, label, kBandColor);
         break;
     }
-    return c.Save(path, error);
+    return c.Encode(bytes, error);
 }
 
 }  // namespace lv6present

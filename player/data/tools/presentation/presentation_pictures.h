@@ -1,7 +1,7 @@
 #pragma once
-// The pictures of a presentation, drawn with the toolbox and written as PNG
-// files: one whole screen per screen of the description (the title band,
-// the paragraphs' bullets and step numbers, the drawing and the bar the
+// The pictures of a presentation, drawn with the toolbox as PNG files: one
+// whole screen per screen of the description (the title band, the
+// paragraphs' bullets and step numbers, the drawing and the bar the
 // buttons sit on; the texts are the player's text objects) and one picture
 // per button. Everything is drawn at twice the size and averaged
 // down, which smooths the glyphs and the slanted lines.
@@ -38,10 +38,10 @@ tbx::Rect ButtonRect(Button button);
 // Its label, Windows-1252.
 std::string ButtonLabel(Button button);
 
-// Draws the screen around its laid-out texts and writes it; false with the
-// reason in `error` when the file cannot be written.
-bool WriteScreenPicture(const ScreenDescription& screen, const ScreenLayout& layout, const std::string& path,
-                        std::string& error);
-bool WriteButtonPicture(Button button, const std::string& path, std::string& error);
+// Draws the screen around its laid-out texts, as a PNG file's bytes; false
+// with the reason in `error` when it cannot be encoded.
+bool ScreenPicture(const ScreenDescription& screen, const ScreenLayout& layout, std::string& bytes,
+                   std::string& error);
+bool ButtonPicture(Button button, std::string& bytes, std::string& error);
 
 }  // namespace lv6present

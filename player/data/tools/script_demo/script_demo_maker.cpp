@@ -1,12 +1,10 @@
 #include "player/data/tools/script_demo/script_demo_maker.h"
 
 #include <array>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "player/data/tools/whole_file.h"
+#include "player/data/tools/tool_files.h"
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/geometry.h"
@@ -470,7 +468,7 @@ bool FitsOnOneLine(const Builder::PlacedText& t, std::string& error) {
 }
 
 // White with a grey frame, so that the picture shows on the stage.
-bool WriteCanvas(const std::string& path, std::string& error) {
+bool CanvasPicture(std::string& bytes, std::string& error) {
     const int width = kCanvasRect.right - kCanvasRect.left;
     const int height = kCanvasRect.bottom - kCanvasRect.top;
     tbx::ScopedGWorld world(tbx::MakeRect(0, 0, width, height), 32);
@@ -481,13 +479,14 @@ bool WriteCanvas(const std::string& path, std::string& error) {
         }
     }
     const tbx::OSErr e =
-        tbx::WriteImageFile(world.pixels(), tbx::MakeRect(0, 0, width, height), path, tbx::ImageFileFormat::Png);
-    if (e != tbx::noErr) error = "cannot write " + path + ": " + lv6tools::WriteFailure(e);
+        tbx::EncodeImageFile(world.pixels(), tbx::MakeRect(0, 0, width, height), tbx::ImageFileFormat::Png, bytes);
+    if (e != tbx::noErr) error = "cannot encode the canvas picture";
     return e == tbx::noErr;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
-    return lv6tools::WriteWholeFile(path, bytes, error);
+// The names the tool gives its data files.
+bool IsDemoFileName(const std::string& name) {
+    return name == EffectFileName() || name == CanvasFileName() || name == MenuFileName() || name == TableFileName();
 }
 
 }  // namespace
@@ -527,24 +526,23 @@ std::string TableFileText() {
 lv6write::TestScenario ScriptDemoScenario() { return Build().s; }
 
 bool WriteScriptDemo(const std::string& folder, std::string& error) {
-    namespace fs = std::filesystem;
     Builder b = Build();
     for (const Builder::PlacedText& t : b.texts())
         if (!FitsOnOneLine(t, error)) return false;
-    const fs::path data = fs::path(folder) / "Data";
-    std::error_code made;
-    fs::create_directories(data, made);
-    if (made) {
-        error = "cannot make " + data.string() + ": " + made.message();
+    lv6tools::DataFiles files(folder, IsDemoFileName);
+    if (!files.MakeFolders(error)) return false;
+    const auto put = [&](std::uint16_t mediaId, const std::string& name, const std::string& bytes) {
+        for (lv6write::TestMedia& m : b.s.media)
+            if (m.id == mediaId) return lv6tools::PutMediaFile(files, m, name, bytes, error);
+        error = "no media " + std::to_string(mediaId) + " for " + name;
         return false;
-    }
-    const std::string effect = lv6write::EffectDescriptionBytes(kDissolveEffect);
-    if (!WriteFile(data / EffectFileName(), effect, error)) return false;
-    if (!WriteCanvas((data / CanvasFileName()).string(), error)) return false;
-    if (!WriteFile(data / MenuFileName(), MenuFileText(), error)) return false;
-    if (!WriteFile(data / TableFileName(), TableFileText(), error)) return false;
-    b.s.media[0].fileSizeK = static_cast<std::uint16_t>((effect.size() + 1023) / 1024);
-    return WriteFile(fs::path(folder) / kScenarioFileName, lv6write::PackedScenarioBytes(b.s), error);
+    };
+    std::string canvas;
+    if (!put(kDissolveId, EffectFileName(), lv6write::EffectDescriptionBytes(kDissolveEffect)) ||
+        !CanvasPicture(canvas, error) || !put(kCanvasId, CanvasFileName(), canvas) ||
+        !put(kColoursId, MenuFileName(), MenuFileText()) || !put(kCitiesId, TableFileName(), TableFileText()))
+        return false;
+    return files.WriteScenario(kScenarioFileName, lv6write::PackedScenarioBytes(b.s), error);
 }
 
 }  // namespace lv6demo

@@ -184,8 +184,9 @@ inline constexpr const char* kScenarioFileName = "ScriptDemo.lvp";
 // The scenario; media file sizes left 0.
 lv6write::TestScenario ScriptDemoScenario();
 
-// Writes <folder>/ScriptDemo.lvp and <folder>/Data/ (making the folders);
-// false with the reason in `error`.
+// Writes <folder>/ScriptDemo.lvp and <folder>/Data/ (making the folders)
+// as one set (tool_files.h): a failure or a stop leaves the scenario that
+// was there with its files; false with the reason in `error`.
 bool WriteScriptDemo(const std::string& folder, std::string& error);
 
 }  // namespace lv6demo
