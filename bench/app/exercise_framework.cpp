@@ -9,6 +9,7 @@
 
 #include "bench/app/borrowed_settings.h"
 #include "bench/app/program_start.h"
+#include "bench/app/response_analysis.h"
 #include "bench/app/response_graph.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
@@ -315,6 +316,11 @@ void AvantEvenement(int p, const KdxTpDeroulement& d) {
 
 int KdxTpExecuter(const KdxTpDeroulement& d) {
     const KdxTpConstantes& c = d.c;
+    // Its recordings last what it sets: an unsettled response is told so.
+    struct DureeFixee {
+        DureeFixee() { KorDynDureeFixeeG = true; }
+        ~DureeFixee() { KorDynDureeFixeeG = false; }
+    } dureeFixee;
     rte::ui::RegisterCallback("FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes);
     rte::ui::RegisterCallback("FTp2KdxAfficheCourbes", FTp2KdxAfficheCourbes);
     rte::ui::RegisterCallback("FTp3KdxAfficheCourbes", FTp3KdxAfficheCourbes);
