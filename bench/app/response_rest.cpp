@@ -172,7 +172,7 @@ double VarianceDeTendance(double residus, double changements) {
 // - or the means of the tail's three thirds, two of them apart, the noise
 //   being the readings' spread about their own third's mean: an arm moving
 //   in whole steps of its sensor, which no smooth curve fits.
-bool Derive(const Sommes& sommes, int a, int n, double duree) {
+bool Derive(const Sommes& sommes, int a, int n, double duree, double plancher) {
     constexpr double z = kKorDynDeriveEcarts;
     const Sommes::Ligne l = sommes.entre(a, n);
     const double m = l.m;
@@ -184,10 +184,10 @@ bool Derive(const Sommes& sommes, int a, int n, double duree) {
     const double residus =
         parabole.ajustee ? parabole.variance : std::max(0.0, l.Dispersion() - pente * suy) / (m - 2);
     const double variance = VarianceDeTendance(residus, sommes.varianceDesChangements(a, m));
-    if (std::fabs(pente) * duree > kKorDynDeriveMinPoints && std::fabs(pente) > z * std::sqrt(variance / su))
+    if (std::fabs(pente) * duree > plancher && std::fabs(pente) > z * std::sqrt(variance / su))
         return true;
     const double ecartCourbure = residus > 0 ? parabole.ecartCourbure * std::sqrt(variance / residus) : 0;
-    if (parabole.ajustee && std::fabs(parabole.courbure) * duree * duree / 8 > kKorDynDeriveMinPoints &&
+    if (parabole.ajustee && std::fabs(parabole.courbure) * duree * duree / 8 > plancher &&
         std::fabs(parabole.courbure) > z * ecartCourbure)
         return true;
 
@@ -207,8 +207,8 @@ bool Derive(const Sommes& sommes, int a, int n, double duree) {
     const double virage = moyennes[1] - (moyennes[0] + moyennes[2]) / 2;
     const double ecartFluage = std::sqrt(dansLesTiers * (1 / tiers[0].m + 1 / tiers[2].m));
     const double ecartVirage = std::sqrt(dansLesTiers * (1 / tiers[1].m + (1 / tiers[0].m + 1 / tiers[2].m) / 4));
-    return (std::fabs(fluage) > kKorDynDeriveMinPoints && std::fabs(fluage) > z * ecartFluage) ||
-           (std::fabs(virage) > kKorDynDeriveMinPoints && std::fabs(virage) > z * ecartVirage);
+    return (std::fabs(fluage) > plancher && std::fabs(fluage) > z * ecartFluage) ||
+           (std::fabs(virage) > plancher && std::fabs(virage) > z * ecartVirage);
 }
 
 // The first position out of any sensor's reach: the initial one, the
@@ -263,7 +263,8 @@ KorDynRepos KorDynLireRepos() {
     // rest reaches back as far as every tail up to it shows none.
     int court = n - 1;
     while (court >= a && !assez(court)) --court;
-    auto derive = [&](int debut) { return Derive(sommes, debut, n, (bout - d.temps(debut)) / 1000.0); };
+    const double plancher = std::max(kKorDynDeriveMinPoints, std::fabs(b.niveau - static_cast<double>(d.positionInitiale())) / 20 / kKorDynDeriveBande);
+    auto derive = [&](int debut) { return Derive(sommes, debut, n, (bout - d.temps(debut)) / 1000.0, plancher); };
     if (court < a || derive(court)) return r;
     while (court > a && !derive(court - 1)) --court;
     a = court;

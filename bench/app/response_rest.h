@@ -19,6 +19,7 @@ inline constexpr long long kKorDynLectureMax = 65535;
 // the readings by more than half a point over the tail.
 inline constexpr double kKorDynDeriveEcarts = 3.5;
 inline constexpr double kKorDynDeriveMinPoints = 0.5;
+inline constexpr double kKorDynDeriveBande = 40;
 
 enum class KorDynEtat {
     kEndommage,   // a position that no sensor reads: nothing to analyse

@@ -191,10 +191,11 @@ TEST_F(Rest, ASlowTurnOfTwoStepsIsNoRest) {
 
 // Exercise 1's step on the simulated arm, read by a 12-bit sensor: past its
 // peak of 2692 at 520 ms it creeps back a point every 30 ms or so, its last
-// point at 830 ms. A creep is a drift, however slow: the record settles on
-// 2681 at 1010 ms, from 810 ms (a last reading of 2682 at the rest's start
-// moves it by less than the trend's half point), and not 10 ms earlier.
-TEST_F(Rest, AnArmThatCreepsSettlesOnceItsReadingsHold) {
+// point at 830 ms. A creep is a drift until it moves the readings by less
+// than a fortieth of the 5 % band over 200 ms (3.4 points of this move of
+// 2681): at 930 ms, the last 200 ms creep by 3 points, and the record
+// settles on 2681, at rest from 730 ms; 10 ms earlier they crept by 4.
+TEST_F(Rest, AnArmThatCreepsSettlesOnceItsCreepIsTooSlowToMoveAFigure) {
     const int x[] = {0,    0,    0,    27,   80,   132,  208,  294,  368,  465,  546,  650,  735,  843,  929,
                      1037, 1124, 1231, 1338, 1423, 1529, 1611, 1710, 1786, 1877, 1946, 2027, 2088, 2158, 2223,
                      2271, 2325, 2366, 2411, 2445, 2482, 2509, 2539, 2561, 2584, 2605, 2619, 2635, 2645, 2657,
@@ -202,13 +203,13 @@ TEST_F(Rest, AnArmThatCreepsSettlesOnceItsReadingsHold) {
                      2690, 2690, 2689, 2689, 2688, 2688, 2687, 2687, 2686, 2686, 2685, 2685, 2684, 2684, 2684,
                      2683, 2683, 2683, 2683, 2682, 2682, 2682, 2682};
     auto reading = [&](int i) { return i < static_cast<int>(std::size(x)) ? x[i] : 2681; };
-    for (int ms : {900, 1000, 1010}) {
+    for (int ms : {800, 920, 930}) {
         SCOPED_TRACE(ms);
         StepRecord(ms / 10 + 1, 120, 2707, reading);
         const KorDynMesureEchelon m = KorDynMesurerEchelon();
-        EXPECT_EQ(m.etablie, ms == 1010);
+        EXPECT_EQ(m.etablie, ms == 930);
         if (m.etablie) {
-            EXPECT_EQ(m.repos, 81);
+            EXPECT_EQ(m.repos, 73);
             EXPECT_EQ(m.finale, 2681);
             EXPECT_EQ(m.tempsDepassement, 520);
         }
@@ -401,6 +402,9 @@ struct Plain {
         int a0 = n;
         while (a0 > 0 && (in(a0 - 1) || lone(a0 - 1))) --a0;
         auto lasts = [&](int a) { return t[n - 1] - std::max(t[a], stepAt) >= 200; };
+        // A trend must move the readings by more than half a point and a
+        // fortieth of the 5 % band.
+        const double floor = std::max(0.5, std::fabs(mid - static_cast<double>(x0)) / 20 / 40);
         auto trend = [&](int a) {
             std::vector<int> kept;
             for (int i = a; i < n; ++i)
@@ -433,8 +437,8 @@ struct Plain {
             double suu = 0;
             for (double v : u) suu += v * v;
             const double slope = c1[1];
-            if (Plus(std::fabs(slope) * T, 0.5) && Plus(std::fabs(slope), 3.5 * std::sqrt(var / suu))) return true;
-            if (parabola && res > 0 && Plus(std::fabs(c2[2]) * T * T / 8, 0.5) &&
+            if (Plus(std::fabs(slope) * T, floor) && Plus(std::fabs(slope), 3.5 * std::sqrt(var / suu))) return true;
+            if (parabola && res > 0 && Plus(std::fabs(c2[2]) * T * T / 8, floor) &&
                 Plus(std::fabs(c2[2]), 3.5 * std::sqrt(res * inv2[2][2]) * std::sqrt(var / res)))
                 return true;
             const int b[] = {a, a + (n - a) / 3, a + 2 * (n - a) / 3, n};
@@ -453,9 +457,9 @@ struct Plain {
             within /= m - 3;
             const double creep = mean[2] - mean[0], turn = mean[1] - (mean[0] + mean[2]) / 2;
             // Means of whole readings: their half point is exact.
-            return (std::fabs(creep) > 0.5 &&
+            return (std::fabs(creep) > floor &&
                     Plus(std::fabs(creep), 3.5 * std::sqrt(within * (1 / cnt[0] + 1 / cnt[2])))) ||
-                   (std::fabs(turn) > 0.5 &&
+                   (std::fabs(turn) > floor &&
                     Plus(std::fabs(turn), 3.5 * std::sqrt(within * (1 / cnt[1] + (1 / cnt[0] + 1 / cnt[2]) / 4))));
         };
         int a = n - 1;

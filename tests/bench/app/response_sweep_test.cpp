@@ -239,6 +239,12 @@ struct Tally {
     }
 };
 
+// The gains and settings an exercise's record is made with (a settings
+// function takes no arguments).
+int gKp = 0;
+void (*gSettings)() = nullptr;
+bool gLonger = false;
+
 class ResponseSweep : public ResponseFixture {
 protected:
     // A step of `degrees` from `fromDegrees`, recorded for `durationMs`, from
@@ -478,6 +484,90 @@ TEST_F(ResponseSweep, ANoisyOrGlitchedReadingGivesTheTruthsFiguresOrSaysWhyNot) 
     RecordProperty("steady", noiseless.Report());
     RecordProperty("noisy", all.Report());
     std::printf("steady: %s\nwith a noise: %s\n", noiseless.Report().c_str(), all.Report().c_str());
+}
+
+// An exercise's record lasts what the exercise sets. For every step its
+// pages make (exercise 1's 60° at KP 100, exercise 2's 30°, 45° and 60° at
+// KP 150, from 0°; exercise 3's 30° at KP 50, 100, 150 and 200, from 20°,
+// above its lower soft limit of -0.5°, which the arm sags past at KP 50
+// when held at 0°), with 0 to 3 masses in either plane, read by the 10-bit
+// or the 12-bit sensor, the record gives its figures, their final value
+// within two of the sensor's steps, or a tenth of the 5 % band, of the same
+// step's level over 4 s (a creep too slow to move a figure may go on);
+// only at KP 50, where the arm may creep on for seconds, may it instead
+// give the exercise's message, which tells what can be done, and then only
+// when the reading changed in the record's last 200 ms.
+struct Experience {
+    const char* name;
+    void (*settings)();
+    int kp;
+    double from, degrees;
+};
+const Experience kExperiences[] = {
+    {"exercise 1", InitParamTP1, 100, 0, 60},  {"exercise 2", InitParamTP2, 150, 0, 30},
+    {"exercise 2", InitParamTP2, 150, 0, 45},  {"exercise 2", InitParamTP2, 150, 0, 60},
+    {"exercise 3", InitParamTP3, 50, 20, 30},  {"exercise 3", InitParamTP3, 100, 20, 30},
+    {"exercise 3", InitParamTP3, 150, 20, 30}, {"exercise 3", InitParamTP3, 200, 20, 30},
+};
+constexpr int kKpLent = 50;
+
+TEST_F(ResponseSweep, EveryExerciseRecordsLongEnoughForItsStepsOrTellsWhatCanBeDone) {
+    BoardOneInTable();
+    int records = 0, messages = 0;
+    double worstFinal = 0;
+    for (const Experience& e : kExperiences) {
+        for (int masses = 0; masses <= 3; ++masses) {
+            for (bool vertical : {true, false}) {
+                for (bool tenBits : {true, false}) {
+                    const std::string what = std::string(e.name) + ", KP " + std::to_string(e.kp) + ", " +
+                                             std::to_string(e.degrees) + "°, " + std::to_string(masses) + " masses, " +
+                                             (vertical ? "vertical" : "horizontal") + (tenBits ? ", 10 bits" : ", 12 bits");
+                    SCOPED_TRACE(what);
+                    gKp = e.kp;
+                    gSettings = e.settings;
+                    auto record = [&](bool longer) {
+                        gLonger = longer;
+                        return Record(tenBits ? 4 : 1, masses, e.from, e.degrees, 0, tenBits, 0, 1, [] {
+                            gSettings();
+                            KorG.carte(1).setKp(gKp);
+                            if (gLonger) KorDynG.setDuree(4000);
+                        }, vertical);
+                    };
+                    const KorDynReponse r = record(false), longue = record(true);
+                    ++records;
+                    const Truth truth(longue);
+                    const int step = tenBits ? 4 : 1, end = r.temps(r.echantillons() - 1);
+                    bool held = true;
+                    for (int i = 0; i < r.echantillons(); ++i) {
+                        if (r.temps(i) >= end - kKorDynReposMinMs)
+                            held = held && X(r, i) == X(r, r.echantillons() - 1);
+                    }
+                    KorDynG = r;
+                    KorDynDureeFixeeG = true;
+                    KorDynAnalyserEchelon();
+                    KorDynDureeFixeeG = false;
+                    const std::string text = rte::Cp1252ToUtf8(KorDynG.analyse());
+                    const KorDynMesureEchelon m = Measure(r);
+                    if (m.etat == KorDynEtat::kRepos) {
+                        const double dFinal = std::fabs(static_cast<double>(m.finale) - truth.level);
+                        worstFinal = std::max(worstFinal, dFinal);
+                        EXPECT_LE(dFinal, std::max(2.0 * step, std::fabs(truth.move) / 20 / 10) + 0.5);
+                        continue;
+                    }
+                    ++messages;
+                    EXPECT_EQ(e.kp, kKpLent);
+                    EXPECT_FALSE(held);
+                    EXPECT_EQ(text.rfind(std::string(kKorDynNonEtablieTp) + "\n\nEcart de position : ", 0), 0u)
+                        << text;
+                }
+            }
+        }
+    }
+    RecordProperty("records", records);
+    RecordProperty("messages", messages);
+    std::printf("%d exercise records: %d with figures (the final value %.0f points at most from the level over 4 s), "
+                "%d with the exercise's message\n",
+                records, records - messages, worstFinal, messages);
 }
 
 }  // namespace
