@@ -35,7 +35,8 @@ std::string Quantite(double points) {
 
 std::string LigneEcart(long long ecart) {
     const KorDynReponse& r = KorDynG;
-    if (r.unitesPhysiques()) return KorDynTexte("\n\nEcart de position : %5.1f°", KorPasEnDegres(r.axe(), Borne32(ecart)));
+    if (r.unitesPhysiques())
+        return KorDynTexte("\n\nEcart de position : %5.1f°", KorPasEnDegres(r.axe(), Borne32(ecart)));
     return KorDynTexte("\n\nEcart de position : %4d pts ", Borne32(ecart));
 }
 
@@ -43,14 +44,16 @@ std::string LigneEcart(long long ecart) {
 std::string Motif(const KorDynRepos& repos) {
     switch (repos.etat) {
         case KorDynEtat::kEndommage: {
-            const std::string ou = repos.ouAbsurde == -1   ? KorDynTexte("la position initiale")
-                                   : repos.ouAbsurde == -2 ? KorDynTexte("la position visée")
-                                                           : KorDynTexte("la position à %d ms", KorDynG.temps(repos.ouAbsurde));
+            const std::string ou = repos.ouAbsurde == -1 ? KorDynTexte("la position initiale")
+                                   : repos.ouAbsurde == -2
+                                       ? KorDynTexte("la position visée")
+                                       : KorDynTexte("la position à %d ms", KorDynG.temps(repos.ouAbsurde));
             return KorDynTexte("Enregistrement endommagé : %s (%lld pts) est hors de portée de tout capteur.\n"
                                "Aucune analyse n'est possible.",
                                KorDynUtf8(ou).c_str(), repos.absurde);
         }
-        case KorDynEtat::kEnMouvement: return KorDynTexte("%s", KorDynDureeFixeeG ? kKorDynNonEtablieTp : kKorDynNonEtablie);
+        case KorDynEtat::kEnMouvement:
+            return KorDynTexte("%s", KorDynDureeFixeeG ? kKorDynNonEtablieTp : kKorDynNonEtablie);
         case KorDynEtat::kImmobile:
             return KorDynTexte("Aucun déplacement mesurable : le bras s'est déplacé de %s, pas plus que sa mesure ne "
                                "fluctue au repos (±%s).\nNi dépassement ni temps de réponse.",

@@ -164,7 +164,7 @@ double VarianceDeTendance(double residus, double changements) {
 }
 
 // Whether the kept readings of [a, n), `duree` s long, show a trend their
-// noise does not explain: moving them by more than kKorDynDeriveMinPoints,
+// noise does not explain: moving them by more than `plancher` points,
 // kKorDynDeriveEcarts standard errors away from none:
 // - the slope of a line fitted to them, or the bend of a parabola, the
 //   noise being their spread about the parabola (a line leaves a turn, or
@@ -258,12 +258,15 @@ KorDynRepos KorDynLireRepos() {
     const Sommes sommes(n, dedans, b.niveau);
     const long long bout = d.temps(n - 1);
     // At rest before the step says nothing of the arm's answer to it.
-    auto assez = [&](int debut) { return bout - std::max<long long>(d.temps(debut), d.decalage()) >= kKorDynReposMinMs; };
+    auto assez = [&](int debut) {
+        return bout - std::max<long long>(d.temps(debut), d.decalage()) >= kKorDynReposMinMs;
+    };
     // The shortest tail that lasts long enough must show no trend, and the
     // rest reaches back as far as every tail up to it shows none.
     int court = n - 1;
     while (court >= a && !assez(court)) --court;
-    const double plancher = std::max(kKorDynDeriveMinPoints, std::fabs(b.niveau - static_cast<double>(d.positionInitiale())) / 20 / kKorDynDeriveBande);
+    const double bande = std::fabs(b.niveau - static_cast<double>(d.positionInitiale())) / 20;
+    const double plancher = std::max(kKorDynDeriveMinPoints, bande / kKorDynDeriveBande);
     auto derive = [&](int debut) { return Derive(sommes, debut, n, (bout - d.temps(debut)) / 1000.0, plancher); };
     if (court < a || derive(court)) return r;
     while (court > a && !derive(court - 1)) --court;

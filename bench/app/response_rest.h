@@ -16,7 +16,8 @@ inline constexpr long long kKorDynLectureMin = -32768;
 inline constexpr long long kKorDynLectureMax = 65535;
 
 // Trend thresholds: this many standard errors out of the noise, and moving
-// the readings by more than half a point over the tail.
+// the readings over the tail by more than half a point and than this
+// fraction of the 5 % band (a slower creep moves no figure).
 inline constexpr double kKorDynDeriveEcarts = 3.5;
 inline constexpr double kKorDynDeriveMinPoints = 0.5;
 inline constexpr double kKorDynDeriveBande = 40;
@@ -62,9 +63,10 @@ struct KorDynRepos {
 //   each longer tail shows none either;
 // - a trend: a fitted line's slope or a parabola's bend, or the means of
 //   the tail's thirds (the last against the first, the middle one against
-//   the other two), that moves the readings by more than
-//   kKorDynDeriveMinPoints over the tail and stands kKorDynDeriveEcarts
-//   standard errors out of their noise;
+//   the other two), that moves the readings over the tail by more than
+//   kKorDynDeriveMinPoints and a kKorDynDeriveBande-th of the 5 % band (of
+//   the move from the initial position to the band's middle) and stands
+//   kKorDynDeriveEcarts standard errors out of their noise;
 // - at rest, the level is the mean of the rest's last third, and the noise
 //   half the largest change from one of its readings to the next; the move,
 //   from the initial position to the level, is not measurable when it is

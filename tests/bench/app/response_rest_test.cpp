@@ -350,7 +350,11 @@ struct Plain {
     // coefficients and (XᵀX)⁻¹, by Gauss-Jordan elimination.
     static void Fit(const std::vector<double>& u, const std::vector<double>& y, int p, std::array<double, 3>& c,
                     std::array<std::array<double, 3>, 3>& inv, double& rss) {
-        auto pw = [](double v, int k) { return k == 0 ? 1.0 : (k == 1 ? v : (k == 2 ? v * v : (k == 3 ? v * v * v : v * v * v * v))); };
+        auto pw = [](double v, int k) {
+            double p = 1;
+            for (int i = 0; i < k; ++i) p *= v;
+            return p;
+        };
         double a[3][6] = {};
         for (int r = 0; r < p; ++r) {
             for (int k = 0; k < p; ++k)
@@ -427,7 +431,8 @@ struct Plain {
             if (parabola) Fit(u, y, 3, c2, inv2, rss2);
             const double res = parabola ? rss2 / (m - 3) : rss1 / (m - 2);
             double ch = 0;
-            for (std::size_t j = 1; j < kept.size(); ++j) ch += std::pow(static_cast<double>(x[kept[j]] - x[kept[j - 1]]), 2);
+            for (std::size_t j = 1; j < kept.size(); ++j)
+                ch += std::pow(static_cast<double>(x[kept[j]] - x[kept[j - 1]]), 2);
             ch /= 2 * (m - 1);
             double var = ch;
             if (ch > res && res > 0) {
@@ -544,7 +549,9 @@ TEST_F(Rest, TheRuleFollowsItsDefinitionOverRandomRecords) {
         EXPECT_EQ(m.ecart, F - to);
         EXPECT_NEAR(m.bruit, plain.bruit, 1e-9);
         if (m.etat != KorDynEtat::kRepos) continue;
-        auto glitch = [&](int i) { return std::find(plain.isolees.begin(), plain.isolees.end(), i) != plain.isolees.end(); };
+        auto glitch = [&](int i) {
+            return std::find(plain.isolees.begin(), plain.isolees.end(), i) != plain.isolees.end();
+        };
         const long long moved = F - x[0];
         int resp = 1;
         for (int k = 1; k < n; ++k) resp = 20 * std::llabs(x[k] - F) > std::llabs(moved) && !glitch(k) ? k + 1 : resp;
@@ -554,7 +561,8 @@ TEST_F(Rest, TheRuleFollowsItsDefinitionOverRandomRecords) {
             const long long sens = to > from ? 1 : -1;
             int far = 1;
             for (int j = 1; j < n; ++j) far = !glitch(j) && sens * x[j] > sens * x[far] ? j : far;
-            peak = sens * (x[far] - F) > std::max<long long>(8, static_cast<long long>(std::ceil(plain.bruit))) ? far : 0;
+            const long long seuil = std::max<long long>(8, static_cast<long long>(std::ceil(plain.bruit)));
+            peak = sens * (x[far] - F) > seuil ? far : 0;
         }
         EXPECT_EQ(m.pic, peak);
         EXPECT_EQ(m.tempsDepassement, t[peak]);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,12 +240,6 @@ struct Tally {
     }
 };
 
-// The gains and settings an exercise's record is made with (a settings
-// function takes no arguments).
-int gKp = 0;
-void (*gSettings)() = nullptr;
-bool gLonger = false;
-
 class ResponseSweep : public ResponseFixture {
 protected:
     // A step of `degrees` from `fromDegrees`, recorded for `durationMs`, from
@@ -254,7 +249,8 @@ protected:
     // sensor of `step` points (12 bits whole, or the 10-bit reading), its
     // reading flickering by `flicker` steps either way.
     KorDynReponse Record(int step, int masses, double fromDegrees, double degrees, int durationMs, bool tenBits = false,
-                         int flicker = 0, unsigned seed = 1, void (*settings)() = nullptr, bool vertical = true) {
+                         int flicker = 0, unsigned seed = 1, const std::function<void()>& settings = {},
+                         bool vertical = true) {
         rte::CloseAllComPorts();
         ResetLinkState();
         clocks_.emplace_back(0.0001);
@@ -316,7 +312,7 @@ TEST_F(ResponseSweep, AShortRecordIsTheStartOfTheLongOne) {
 
 // How long a run of noise that looks like a drift may hold the figures of
 // a record at rest back.
-constexpr int kAttenteMs = 150;
+constexpr int kAttenteMs = 100;
 
 // The durations due: from 200 ms after the truth's rest on, a record must
 // not say it has not settled; a run of noise that looks like a drift may
@@ -407,7 +403,8 @@ int Flicker(Shape shape, int steps, int i, unsigned seed) {
     switch (shape) {
         case Shape::drawn: {
             // splitmix64, as the simulator draws its flicker.
-            std::uint64_t z = (static_cast<std::uint64_t>(seed) << 32) + static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL;
+            std::uint64_t z =
+                (static_cast<std::uint64_t>(seed) << 32) + static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL;
             z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
             z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
             z ^= z >> 31;
@@ -520,18 +517,17 @@ TEST_F(ResponseSweep, EveryExerciseRecordsLongEnoughForItsStepsOrTellsWhatCanBeD
             for (bool vertical : {true, false}) {
                 for (bool tenBits : {true, false}) {
                     const std::string what = std::string(e.name) + ", KP " + std::to_string(e.kp) + ", " +
-                                             std::to_string(e.degrees) + "°, " + std::to_string(masses) + " masses, " +
-                                             (vertical ? "vertical" : "horizontal") + (tenBits ? ", 10 bits" : ", 12 bits");
+                                             std::to_string(e.degrees) + "°, " + std::to_string(masses) +
+                                             " masses, " + (vertical ? "vertical" : "horizontal") +
+                                             (tenBits ? ", 10 bits" : ", 12 bits");
                     SCOPED_TRACE(what);
-                    gKp = e.kp;
-                    gSettings = e.settings;
                     auto record = [&](bool longer) {
-                        gLonger = longer;
-                        return Record(tenBits ? 4 : 1, masses, e.from, e.degrees, 0, tenBits, 0, 1, [] {
-                            gSettings();
-                            KorG.carte(1).setKp(gKp);
-                            if (gLonger) KorDynG.setDuree(4000);
-                        }, vertical);
+                        auto settings = [&] {
+                            e.settings();
+                            KorG.carte(1).setKp(e.kp);
+                            if (longer) KorDynG.setDuree(4000);
+                        };
+                        return Record(tenBits ? 4 : 1, masses, e.from, e.degrees, 0, tenBits, 0, 1, settings, vertical);
                     };
                     const KorDynReponse r = record(false), longue = record(true);
                     ++records;
