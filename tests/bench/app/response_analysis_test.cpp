@@ -21,38 +21,27 @@ protected:
         ResponseFixture::SetUp();
         BoardOneInTable();
     }
-    static std::string Text() { return rte::Cp1252ToUtf8(KorDynG.analyse()); }
-    static bool TextStartsWith(const std::string& start) { return Text().rfind(start, 0) == 0; }
 };
 
-// +1000 from 1000: up to 2100 at 100 ms, back on the 5 % band's edge at
-// 150 ms, at rest on 2000 from 200 ms.
-int Example(int i) {
-    if (i == 0) return 1000;
-    if (i <= 10) return 1000 + 110 * i;
-    if (i <= 20) return 2100 - 10 * (i - 10);
-    return 2000;
-}
-
 TEST_F(Analysis, TheStepExampleGivesItsOvershootErrorAndResponseTime) {
-    StepRecord(50, 1000, 2000, Example);
+    StepRecord(50, 1000, 2000, StepPositions);
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.depassement(), 100);
     EXPECT_EQ(KorDynG.tempsDepassement(), 100);
-    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.");
+    EXPECT_EQ(Analyse(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 150 ms.");
     KorDynG.setUnites(1);
     KorDynAnalyserEchelon();
-    EXPECT_EQ(Text(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :    0 pts \n\nTemps de réponse à 5% : 150 ms.");
+    EXPECT_EQ(Analyse(), "1er dépassement   :  10.0 % à 100 ms\nEcart de position :    0 pts \n\nTemps de réponse à 5% : 150 ms.");
 }
 
 TEST_F(Analysis, ThePositionErrorIsTheFinalPositionLessTheTarget) {
-    StepRecord(40, 1000, 2000, [](int i) { return i < 15 ? Example(i) : 1957; });
+    StepRecord(40, 1000, 2000, [](int i) { return i < 15 ? StepPositions(i) : 1957; });
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.positionFinale(), 1957);
-    EXPECT_NE(Text().find("Ecart de position :  -1.0°"), std::string::npos) << Text();  // -43 points
+    EXPECT_NE(Analyse().find("Ecart de position :  -1.0°"), std::string::npos) << Analyse();  // -43 points
     KorDynG.setUnites(1);
     KorDynAnalyserEchelon();
-    EXPECT_NE(Text().find("Ecart de position :  -43 pts "), std::string::npos) << Text();
+    EXPECT_NE(Analyse().find("Ecart de position :  -43 pts "), std::string::npos) << Analyse();
 }
 
 TEST_F(Analysis, AResponseThatNeverPassesItsFinalValueHasNoOvershoot) {
@@ -62,7 +51,7 @@ TEST_F(Analysis, AResponseThatNeverPassesItsFinalValueHasNoOvershoot) {
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.depassement(), 77);   // left as it was
     EXPECT_EQ(KorDynG.tempsDepassement(), 0);
-    EXPECT_TRUE(TextStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Text();
+    EXPECT_TRUE(AnalyseStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Analyse();
 }
 
 TEST_F(Analysis, ANegativeStepLooksForItsLowestPoint) {
@@ -75,7 +64,7 @@ TEST_F(Analysis, ANegativeStepLooksForItsLowestPoint) {
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.tempsDepassement(), 80);
     EXPECT_EQ(KorDynG.depassement(), 880 - 2000 + 1000);
-    EXPECT_TRUE(TextStartsWith("1er dépassement   :  12.0 % à 80 ms\n")) << Text();
+    EXPECT_TRUE(AnalyseStartsWith("1er dépassement   :  12.0 % à 80 ms\n")) << Analyse();
 }
 
 // A rise that pauses on a flat spot (200 and 210 ms) before its peak at
@@ -102,7 +91,7 @@ TEST_F(Analysis, AFlatSpotOnTheWayUpIsNotThePeakAndTheModelFollowsThePeak) {
         KorDynAnalyserEchelon();
         EXPECT_EQ(KorDynG.tempsDepassement(), 250);
         EXPECT_EQ(KorDynG.depassement(), c.sens * 130);
-        EXPECT_TRUE(TextStartsWith("1er dépassement   :  13.0 % à 250 ms\n")) << Text();
+        EXPECT_TRUE(AnalyseStartsWith("1er dépassement   :  13.0 % à 250 ms\n")) << Analyse();
 
         const KdxModele m = KdxSecondOrdre(KorDynG, 1.0, KorPasEnDegres(1, 1));
         ASSERT_TRUE(m.reussi);
@@ -126,13 +115,13 @@ TEST_F(Analysis, ThePeakIsTheFirstOfEqualMaximaAfterTheStep) {
         int time, overshoot;
     };
     const Case cases[] = {
-        {"a flat top going up", 1000, 2000, [](int i) { return i >= 9 && i <= 11 ? 2100 : Example(i); }, 90, 100},
+        {"a flat top going up", 1000, 2000, [](int i) { return i >= 9 && i <= 11 ? 2100 : StepPositions(i); }, 90, 100},
         {"a flat top going down", 2000, 1000,
-         [](int i) { return i >= 9 && i <= 11 ? 900 : 3000 - Example(i); }, 90, -100},
+         [](int i) { return i >= 9 && i <= 11 ? 900 : 3000 - StepPositions(i); }, 90, -100},
         {"a first reading beyond the peak, going up", 1000, 2000,
-         [](int i) { return i == 0 ? 2200 : Example(i); }, 100, 100},
+         [](int i) { return i == 0 ? 2200 : StepPositions(i); }, 100, 100},
         {"a first reading beyond the peak, going down", 2000, 1000,
-         [](int i) { return i == 0 ? 800 : 3000 - Example(i); }, 100, -100},
+         [](int i) { return i == 0 ? 800 : 3000 - StepPositions(i); }, 100, -100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +136,7 @@ TEST_F(Analysis, APositionAlreadyBeyondItsFinalValueAtTheStartIsNoPeak) {
     StepRecord(30, 1000, 2000, [](int i) { return i == 0 ? 2050 : 2000; });
     KorDynAnalyserEchelon();
     EXPECT_EQ(KorDynG.tempsDepassement(), 0);
-    EXPECT_TRUE(TextStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Text();
+    EXPECT_TRUE(AnalyseStartsWith("1er dépassement   :   0.0 % à 0 ms\n")) << Analyse();
 }
 
 // A record that ends before the arm settles has no final value: no
@@ -177,7 +166,7 @@ TEST_F(Analysis, ARecordThatEndsBeforeTheArmSettlesGivesNoFigures) {
              return i == 0 ? 1000 : 2000 + static_cast<int>(std::lround(300 * std::sin(3.141592654 * (i - 1) / 8)));
          },
          "  0.0°", "   0 pts "},
-        {"settled, then a last sample far off", 40, 1000, 2000, [](int i) { return i == 39 ? 2400 : Example(i); },
+        {"settled, then a last sample far off", 40, 1000, 2000, [](int i) { return i == 39 ? 2400 : StepPositions(i); },
          "  0.0°", "   0 pts "},
         {"turning at its peak", 41, 1000, 2000,
          [](int i) { return i == 0 ? 1000 : (i < 20 ? 1000 + 50 * i : 2080 - (i - 39) * (i - 39)); }, "  1.9°",
@@ -202,12 +191,12 @@ TEST_F(Analysis, ARecordThatEndsBeforeTheArmSettlesGivesNoFigures) {
         KorDynG.setTempsDepassement(88);
         EXPECT_FALSE(KorDynReponseEtablie());
         KorDynAnalyserEchelon();
-        EXPECT_EQ(Text(), message + "Ecart de position : " + c.degrees);
+        EXPECT_EQ(Analyse(), message + "Ecart de position : " + c.degrees);
         EXPECT_EQ(KorDynG.depassement(), 0);
         EXPECT_EQ(KorDynG.tempsDepassement(), 0);
         KorDynG.setUnites(1);
         KorDynAnalyserEchelon();
-        EXPECT_EQ(Text(), message + "Ecart de position : " + c.points);
+        EXPECT_EQ(Analyse(), message + "Ecart de position : " + c.points);
     }
 }
 
@@ -263,7 +252,7 @@ TEST_F(Analysis, WithoutFiguresTheAnalysisSaysWhy) {
          "Enregistrement endommagé : la position initiale (-2147483648 pts) est hors de portée de tout capteur.\n"
          "Aucune analyse n'est possible.",
          false},
-        {"a reading of 70000 at 250 ms", 40, 1000, 2000, [](int i) { return i == 25 ? 70000 : Example(i); }, false,
+        {"a reading of 70000 at 250 ms", 40, 1000, 2000, [](int i) { return i == 25 ? 70000 : StepPositions(i); }, false,
          "Enregistrement endommagé : la position à 250 ms (70000 pts) est hors de portée de tout capteur.\n"
          "Aucune analyse n'est possible.",
          "Enregistrement endommagé : la position à 250 ms (70000 pts) est hors de portée de tout capteur.\n"
@@ -281,14 +270,14 @@ TEST_F(Analysis, WithoutFiguresTheAnalysisSaysWhy) {
             KorDynAnalyserEchelon();
             const std::string motif = KorDynSansValeurFinale();
             KorDynDureeFixeeG = false;
-            EXPECT_EQ(Text(), unites ? c.points : c.degrees);
+            EXPECT_EQ(Analyse(), unites ? c.points : c.degrees);
             EXPECT_EQ(KorDynG.depassement(), 0);
             EXPECT_EQ(KorDynG.tempsDepassement(), 0);
             if (c.identifiable) {
                 EXPECT_EQ(motif, "");
             } else {
                 // The message's first lines, without the position error.
-                EXPECT_EQ(rte::Cp1252ToUtf8(motif), Text().substr(0, Text().find("\n\nEcart")));
+                EXPECT_EQ(rte::Cp1252ToUtf8(motif), Analyse().substr(0, Analyse().find("\n\nEcart")));
             }
         }
     }
@@ -320,8 +309,8 @@ TEST_F(Analysis, TheResponseTimeComparesAgainstTheExactBand) {
             return i == 10 ? c.to + c.offAt10 : c.to;
         });
         KorDynAnalyserEchelon();
-        EXPECT_NE(Text().find("Temps de réponse à 5% : " + std::to_string(c.time) + " ms."), std::string::npos)
-            << Text();
+        EXPECT_NE(Analyse().find("Temps de réponse à 5% : " + std::to_string(c.time) + " ms."), std::string::npos)
+            << Analyse();
     }
 }
 
@@ -387,7 +376,7 @@ TEST_F(Analysis, SamplesMissingWhereAFigureIsReadAreTold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StepRecord(50, 1000, 2000, Example);
+        StepRecord(50, 1000, 2000, StepPositions);
         KorDynReponse& r = KorDynG;
         int n = 0;
         for (int i = 0; i < 50; ++i) {
@@ -395,12 +384,12 @@ TEST_F(Analysis, SamplesMissingWhereAFigureIsReadAreTold) {
             for (const Gap& g : c.gaps) out = out || (i >= g.from && i < g.to);
             if (out) continue;
             r.setEchantillon(kKorDynTemps, n, 10 * i);
-            r.setEchantillon(kKorDynPosition, n, Example(i));
+            r.setEchantillon(kKorDynPosition, n, StepPositions(i));
             ++n;
         }
         r.setNombreEchantillons(n);
         KorDynAnalyserEchelon();
-        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Analyse(), c.text);
         // Raw units tell the same.
         r.setUnites(1);
         KorDynAnalyserEchelon();
@@ -408,14 +397,14 @@ TEST_F(Analysis, SamplesMissingWhereAFigureIsReadAreTold) {
             const std::size_t at = t.find("\nÉchantillons");
             return at == std::string::npos ? std::string() : t.substr(at);
         };
-        EXPECT_EQ(lines(Text()), lines(c.text));
+        EXPECT_EQ(lines(Analyse()), lines(c.text));
     }
 }
 
 TEST_F(Analysis, AllSamplesWithinTheBandRespondAtTheSecondSample) {
     StepRecord(30, 1000, 2000, [](int i) { return i == 0 ? 1000 : 2000; });
     KorDynAnalyserEchelon();
-    EXPECT_NE(Text().find("Temps de réponse à 5% : 10 ms."), std::string::npos) << Text();
+    EXPECT_NE(Analyse().find("Temps de réponse à 5% : 10 ms."), std::string::npos) << Analyse();
 }
 
 TEST_F(Analysis, AStepOfZeroHasNoOvershoot) {
@@ -433,10 +422,10 @@ TEST_F(Analysis, TheTrapezoidsLargestErrorDuringThePlannedMotionFirstWins) {
     r.setTempsAcceleration(20.0);
     r.setTempsAccelCroisiere(15.0);    // the planned end: 35 ms from the first sample
     KorDynAnalyserTrapeze();
-    EXPECT_EQ(Text(), "\n Erreur dynamique maximum :\n  2.3° au temps 20 ms.");
+    EXPECT_EQ(Analyse(), "\n Erreur dynamique maximum :\n  2.3° au temps 20 ms.");
     r.setUnites(1);
     KorDynAnalyserTrapeze();
-    EXPECT_EQ(Text(), "\n Erreur dynamique maximum : \n 100 pts au temps 20 ms.");
+    EXPECT_EQ(Analyse(), "\n Erreur dynamique maximum : \n 100 pts au temps 20 ms.");
 }
 
 TEST_F(Analysis, TheSinusoidText) {
@@ -446,10 +435,10 @@ TEST_F(Analysis, TheSinusoidText) {
     r.setSinusAmplitude(KorPasEnPts(1, 10.0));
     r.setSinusPeriode(800);
     KorDynTexteSinus();
-    EXPECT_EQ(Text(), "Commande Sinusoïdale :\nPosition médiane :  45.0°\nAmplitude :  10.0°\nPériode : 800 ms.");
+    EXPECT_EQ(Analyse(), "Commande Sinusoïdale :\nPosition médiane :  45.0°\nAmplitude :  10.0°\nPériode : 800 ms.");
     r.setUnites(1);
     KorDynTexteSinus();
-    EXPECT_EQ(Text(), "Commande Sinusoïdale :\nPosition médiane : 1940°\nAmplitude : 431°\nPériode : 800 ms.");
+    EXPECT_EQ(Analyse(), "Commande Sinusoïdale :\nPosition médiane : 1940°\nAmplitude : 431°\nPériode : 800 ms.");
 }
 
 TEST_F(Analysis, TheAxisSpeedIsSmoothedInPlaceOverFourNeighbours) {

@@ -27,8 +27,6 @@ protected:
         ResponseFixture::SetUp();
         BoardOneInTable();
     }
-    static std::string Text() { return rte::Cp1252ToUtf8(KorDynG.analyse()); }
-    static bool TextStartsWith(const std::string& start) { return Text().rfind(start, 0) == 0; }
 
     // A flicker of `steps` steps either way, drawn for each sample (the
     // same for the same sample).
@@ -50,15 +48,6 @@ protected:
         });
     }
 };
-
-// +1000 from 1000: up to 2100 at 100 ms, back on the 5 % band's edge at
-// 150 ms, at rest on 2000 from 200 ms.
-int Example(int i) {
-    if (i == 0) return 1000;
-    if (i <= 10) return 1000 + 110 * i;
-    if (i <= 20) return 2100 - 10 * (i - 10);
-    return 2000;
-}
 
 // The rest holds readings within a band about the end's level: one reading
 // alone beyond it, back within on the next, is a glitch and left out; two
@@ -131,10 +120,10 @@ TEST_F(Rest, AWaveringReadingIsAtRestAndAMovingArmIsNot) {
         for (bool glitch : {false, true}) {
             SCOPED_TRACE(std::to_string(s.step) + " points, ±" + std::to_string(s.steps) + " steps, ±" +
                          std::to_string(s.points) + " points" + (glitch ? ", a reading a point off" : ""));
-            Wavering(80, s.step, 0, Example);
+            Wavering(80, s.step, 0, StepPositions);
             const KorDynMesureEchelon steady = KorDynMesurerEchelon();
             ASSERT_EQ(steady.etat, KorDynEtat::kRepos);
-            Wavering(80, s.step, s.steps, Example, s.points);
+            Wavering(80, s.step, s.steps, StepPositions, s.points);
             if (glitch) KorDynG.setEchantillon(kKorDynPosition, 60, KorDynG.echantillon(kKorDynPosition, 60) + 1);
             const KorDynMesureEchelon m = KorDynMesurerEchelon();
             ASSERT_EQ(m.etat, KorDynEtat::kRepos);
@@ -147,14 +136,14 @@ TEST_F(Rest, AWaveringReadingIsAtRestAndAMovingArmIsNot) {
 
         Wavering(
             80, s.step, s.steps,
-            [&](int i) { return i < 20 ? Example(i) : 2000 + 10 * s.step - s.step * ((i - 20) / 4); }, s.points);
+            [&](int i) { return i < 20 ? StepPositions(i) : 2000 + 10 * s.step - s.step * ((i - 20) / 4); }, s.points);
         EXPECT_EQ(KorDynMesurerEchelon().etat, KorDynEtat::kEnMouvement) << "creeping";
         const int height = std::max(3 * s.step, 3 * noise);
         Wavering(
             80, s.step, s.steps,
             [&](int i) {
                 const double u = (i - 70) / 10.0;  // up at 700 ms, down again at the end
-                return i < 60 ? Example(i) : 2000 + static_cast<int>(std::lround(height * (1 - u * u)));
+                return i < 60 ? StepPositions(i) : 2000 + static_cast<int>(std::lround(height * (1 - u * u)));
             },
             s.points);
         EXPECT_EQ(KorDynMesurerEchelon().etat, KorDynEtat::kEnMouvement) << "turning";
@@ -221,13 +210,13 @@ TEST_F(Rest, AnArmThatCreepsSettlesOnceItsCreepIsTooSlowToMoveAFigure) {
 // moves it by a point at most, and the figures with it. As one reading, it
 // moved by the flicker's 8 points.
 TEST_F(Rest, OneReadingsFlickerDoesNotMoveTheFigures) {
-    Wavering(60, 4, 1, Example);
+    Wavering(60, 4, 1, StepPositions);
     const KorDynMesureEchelon before = KorDynMesurerEchelon();
     ASSERT_EQ(before.etat, KorDynEtat::kRepos);
     for (int at : {58, 59, 50, 45}) {
         for (int reading : {1996, 2004}) {
             SCOPED_TRACE(std::to_string(at) + ": " + std::to_string(reading));
-            Wavering(60, 4, 1, Example);
+            Wavering(60, 4, 1, StepPositions);
             KorDynG.setEchantillon(kKorDynPosition, at, reading);
             KorDynG.setPositionFinale(KorDynG.echantillon(kKorDynPosition, 58));
             const KorDynMesureEchelon m = KorDynMesurerEchelon();
@@ -261,7 +250,7 @@ TEST_F(Rest, TheRestIsCountedInMillisecondsAndTheFiguresTakeTheStamps) {
     StepRecord(8, 1000, 2000, [&](int i) { return x[i]; });
     for (int i = 0; i < 8; ++i) KorDynG.setEchantillon(kKorDynTemps, i, t[i]);
     KorDynAnalyserEchelon();
-    EXPECT_EQ(Text(), "1er dépassement   :   1.0 % à 80 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 41 ms.");
+    EXPECT_EQ(Analyse(), "1er dépassement   :   1.0 % à 80 ms\nEcart de position :   0.0°\n\nTemps de réponse à 5% : 41 ms.");
     KorDynG.setEchantillon(kKorDynTemps, 7, 349);
     EXPECT_FALSE(KorDynReponseEtablie());
 }
@@ -314,7 +303,7 @@ TEST_F(Rest, PositionsNoSensorReadsAreADamagedRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StepRecord(40, 1000, 2000, [&](int i) { return i == 25 ? static_cast<int>(c.sample) : Example(i); });
+        StepRecord(40, 1000, 2000, [&](int i) { return i == 25 ? static_cast<int>(c.sample) : StepPositions(i); });
         KorDynG.setPositionInitiale(static_cast<int>(c.initial));
         KorDynG.setPositionCible(static_cast<int>(c.target));
         const KorDynRepos r = KorDynLireRepos();
