@@ -71,11 +71,17 @@ std::string Motif(const KorDynRepos& repos) {
 
 // The 5 % response: the first sample from which the position stays within
 // the band up to the end, edges within (sample 1 at the earliest); a glitch
-// of the rest is no way out of it.
+// of the rest is no way out of it. The band is never narrower than the
+// rest's readings' distance to the final value, so the whole rest is
+// within it and the response is a sample of the record.
 int EchantillonReponse(long long finale, const KorDynRepos& repos) {
-    const long long course = std::llabs(finale - KorDynG.positionInitiale());
-    int k = KorDynG.echantillons() - 1;
-    while (k >= 1 && (Ecart20(k, finale) <= course || repos.isolee(k))) --k;
+    const int n = KorDynG.echantillons();
+    long long bande20 = std::llabs(finale - KorDynG.positionInitiale());
+    for (int k = repos.debut; k < n; ++k) {
+        if (!repos.isolee(k)) bande20 = std::max(bande20, Ecart20(k, finale));
+    }
+    int k = n - 1;
+    while (k >= 1 && (Ecart20(k, finale) <= bande20 || repos.isolee(k))) --k;
     return std::max(1, k + 1);
 }
 

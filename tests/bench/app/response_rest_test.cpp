@@ -490,8 +490,9 @@ struct Plain {
 // every edge, readings wavering at rest, now and then by a few points, some
 // creeping at the end, a glitch now and then, a start offset now and then.
 // The final value is the mean of the rest's last third (halves up); the 5 %
-// band and the overshoot's 8 points are read as the analysis defines them,
-// the rest's glitches left out.
+// band (never narrower than the rest's readings' distance to the final
+// value) and the overshoot's 8 points are read as the analysis defines
+// them, the rest's glitches left out.
 TEST_F(Rest, TheRuleFollowsItsDefinitionOverRandomRecords) {
     std::mt19937 rng(20261217);
     auto pick = [&](std::initializer_list<int> v) {
@@ -542,8 +543,12 @@ TEST_F(Rest, TheRuleFollowsItsDefinitionOverRandomRecords) {
             return std::find(plain.isolees.begin(), plain.isolees.end(), i) != plain.isolees.end();
         };
         const long long moved = F - x[0];
+        // The band, never narrower than the rest's readings' distance to F.
+        long long band20 = std::llabs(moved);
+        for (int k = plain.debut; k < n; ++k)
+            if (!glitch(k)) band20 = std::max(band20, 20 * std::llabs(x[k] - F));
         int resp = 1;
-        for (int k = 1; k < n; ++k) resp = 20 * std::llabs(x[k] - F) > std::llabs(moved) && !glitch(k) ? k + 1 : resp;
+        for (int k = 1; k < n; ++k) resp = 20 * std::llabs(x[k] - F) > band20 && !glitch(k) ? k + 1 : resp;
         EXPECT_EQ(m.tempsReponse, t[std::min(resp, n - 1)]);
         int peak = 0;
         if (to != from) {

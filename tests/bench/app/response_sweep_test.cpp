@@ -118,11 +118,12 @@ struct Truth {
     }
     int Sens() const { return r->amplitudeEchelon() >= 0 ? 1 : -1; }
     // The time of the sample after the last one (before `n`) farther than
-    // `band` points from the level; of sample 1 when there is none.
+    // `band` points from the level; of sample 1 when there is none, of the
+    // last when it is that one.
     int After(int n, double band) const {
         int k = n - 1;
         while (k >= 1 && std::fabs(X(*r, k) - level) <= band) --k;
-        return r->temps(std::max(1, k + 1));
+        return r->temps(std::min(std::max(1, k + 1), n - 1));
     }
     // The times of the first and last samples whose reading lies within
     // `slack` of the peak's.
@@ -425,7 +426,8 @@ const char* const kGlitches[] = {"", ", one reading a point off at 650 ms", ", t
 // The sensors of 1, 3, 4, 12 and 16 points, their reading steady or
 // flickering by 1 to 4 steps in each shape, with or without one reading a
 // point off, under steps of 0° to 60° up and down, every duration from 100
-// to 1500 ms: the rule rests on what the readings show, whatever the step.
+// to 1500 ms and from 2.8 to 3 s: the rule rests on what the readings show,
+// whatever the step.
 TEST_F(ResponseSweep, ANoisyOrGlitchedReadingGivesTheTruthsFiguresOrSaysWhyNot) {
     BoardOneInTable();
     const Step steps[] = {{0, 0}, {1, 3}, {2, -3}, {3, 10}, {0, -10}, {1, 30}, {2, -30}, {3, 60}, {1, -60}};
@@ -456,20 +458,27 @@ TEST_F(ResponseSweep, ANoisyOrGlitchedReadingGivesTheTruthsFiguresOrSaysWhyNot) 
                         Tally& tally = flicker == 0 && glitch == 0 ? noiseless : all;
                         std::vector<std::pair<int, bool>> verdicts;
                         KorDynG = noisy;
-                        for (int d = 100; d <= 1500 + kAttenteMs; d += 10) {
+                        // Every duration to 1.5 s, and the last 200 ms of
+                        // the 3 s record: two runs of durations.
+                        std::vector<std::pair<int, bool>> fin;
+                        std::vector<int> durations;
+                        for (int d = 100; d <= 1500 + kAttenteMs; d += 10) durations.push_back(d);
+                        for (int d = 2800; d <= 3000; d += 10) durations.push_back(d);
+                        for (int d : durations) {
                             const int n = Kept(noisy, d);
                             Close(KorDynG, n);
                             const int last = X(KorDynG, n - 1);
                             if (glitch == 2) KorDynG.setEchantillon(kKorDynPosition, n - 1, last + 1);
                             const KorDynMesureEchelon m = KorDynMesurerEchelon();
                             KorDynG.setEchantillon(kKorDynPosition, n - 1, last);
-                            verdicts.emplace_back(d, m.etablie);
-                            if (d > 1500) continue;
+                            (d < 2800 ? verdicts : fin).emplace_back(d, m.etablie);
+                            if (d > 1500 && d < 2800) continue;
                             const std::string at = what + " over " + std::to_string(d) + " ms";
                             tally.Compare(m, n, truth, noise, q, 10, at);
                             bySensor[k].Compare(m, n, truth, noise, q, 10, at);
                         }
                         CountDue(verdicts, truth, what, tally);
+                        CountDue(fin, truth, what, tally);
                     }
                 }
             }
