@@ -45,7 +45,9 @@ Bande BandeDeFin(int debut, int n) {
     std::vector<double> x;
     for (int i = debut; i < n; ++i) x.push_back(static_cast<double>(X(i)));
     std::sort(x.begin(), x.end());
-    auto decile = [&](int k) { return x[static_cast<std::size_t>(k * static_cast<double>(x.size() - 1) / 10 + 0.5)]; };
+    auto decile = [&](int k) {
+        return x[static_cast<std::size_t>(k * static_cast<double>(x.size() - 1) / 10 + 0.5)];
+    };
     Bande b;
     // Halfway between the first and the ninth deciles: the middle of a
     // reading that flickers between two values too, where a median would
@@ -135,7 +137,8 @@ Parabole Ajuster(const Sommes::Ligne& l) {
     // Moments about the mean time.
     const double u2 = l.ss - mu * l.s;
     const double u3 = l.s3 - 3 * mu * l.ss + 3 * mu * mu * l.s - mu * mu * mu * m;
-    const double u4 = l.s4 - 4 * mu * l.s3 + 6 * mu * mu * l.ss - 4 * mu * mu * mu * l.s + mu * mu * mu * mu * m;
+    const double u4 =
+        l.s4 - 4 * mu * l.s3 + 6 * mu * mu * l.ss - 4 * mu * mu * mu * l.s + mu * mu * mu * mu * m;
     const double y0 = l.y, y1 = l.sy - mu * l.y, y2 = l.ssy - 2 * mu * l.sy + mu * mu * l.y;
     const double det = m * (u2 * u4 - u3 * u3) - u2 * u2 * u2;
     if (!(det > 0)) return p;
@@ -206,7 +209,8 @@ bool Derive(const Sommes& sommes, int a, int n, double duree, double plancher) {
     const double fluage = moyennes[2] - moyennes[0];
     const double virage = moyennes[1] - (moyennes[0] + moyennes[2]) / 2;
     const double ecartFluage = std::sqrt(dansLesTiers * (1 / tiers[0].m + 1 / tiers[2].m));
-    const double ecartVirage = std::sqrt(dansLesTiers * (1 / tiers[1].m + (1 / tiers[0].m + 1 / tiers[2].m) / 4));
+    const double ecartVirage =
+        std::sqrt(dansLesTiers * (1 / tiers[1].m + (1 / tiers[0].m + 1 / tiers[2].m) / 4));
     return (std::fabs(fluage) > plancher && std::fabs(fluage) > z * ecartFluage) ||
            (std::fabs(virage) > plancher && std::fabs(virage) > z * ecartVirage);
 }
@@ -267,7 +271,9 @@ KorDynRepos KorDynLireRepos() {
     while (court >= a && !assez(court)) --court;
     const double bande = std::fabs(b.niveau - static_cast<double>(d.positionInitiale())) / 20;
     const double plancher = std::max(kKorDynDeriveMinPoints, bande / kKorDynDeriveBande);
-    auto derive = [&](int debut) { return Derive(sommes, debut, n, (bout - d.temps(debut)) / 1000.0, plancher); };
+    auto derive = [&](int debut) {
+        return Derive(sommes, debut, n, (bout - d.temps(debut)) / 1000.0, plancher);
+    };
     if (court < a || derive(court)) return r;
     while (court > a && !derive(court - 1)) --court;
     a = court;

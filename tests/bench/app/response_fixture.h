@@ -3,6 +3,8 @@
 // folder of their own (with its "RazIra" folder): board 1 on COM2 with the
 // bench's settings when a test connects it.
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,7 +110,10 @@ protected:
         r.setPositionInitiale(r.echantillon(kKorDynPosition, 0));
         r.setPositionCible(from + (to - from));
         r.setPositionFinale(r.echantillon(kKorDynPosition, n >= 2 ? n - 2 : 0));
-        r.setDeplacement(r.positionFinale() - r.positionInitiale());
+        // Within the record's 32 bits, as the acquisition keeps it, whatever
+        // a test puts at the first sample.
+        const long long deplacement = static_cast<long long>(r.positionFinale()) - r.positionInitiale();
+        r.setDeplacement(static_cast<int>(std::clamp<long long>(deplacement, INT32_MIN, INT32_MAX)));
     }
 
     // The record's analysis text, in UTF-8.
