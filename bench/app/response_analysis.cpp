@@ -48,20 +48,18 @@ std::string Motif(const KorDynRepos& repos) {
                                    : repos.ouAbsurde == -2
                                        ? KorDynTexte("la position visée")
                                        : KorDynTexte("la position à %d ms", KorDynG.temps(repos.ouAbsurde));
-            return KorDynTexte("Enregistrement endommagé : %s (%lld pts) est hors de portée de tout capteur.\n"
+            return KorDynTexte("Enregistrement endommagé : %s (%lld pts) est hors de portée de tout capteur. "
                                "Aucune analyse n'est possible.",
                                KorDynUtf8(ou).c_str(), repos.absurde);
         }
         case KorDynEtat::kEnMouvement:
             return KorDynTexte("%s", KorDynDureeFixeeG ? kKorDynNonEtablieTp : kKorDynNonEtablie);
         case KorDynEtat::kImmobile:
-            return KorDynTexte("Aucun déplacement mesurable : le bras s'est déplacé de %s, pas plus que sa mesure ne "
-                               "fluctue au repos (±%s).\nNi dépassement ni temps de réponse.",
+            return KorDynTexte("Aucun déplacement mesurable (%s, bruit ±%s) : ni dépassement ni temps de réponse.",
                                KorDynUtf8(Quantite(std::fabs(repos.deplacement))).c_str(),
                                KorDynUtf8(Quantite(repos.bruit)).c_str());
         case KorDynEtat::kBruite:
-            return KorDynTexte("Mesure trop bruitée : au repos, la position fluctue de ±%s, plus de la moitié de la "
-                               "bande des 5 %% (±%s).\nNi dépassement ni temps de réponse mesurables.",
+            return KorDynTexte("Trop de bruit (±%s) pour la bande des 5 %% (±%s) : ni dépassement ni temps de réponse.",
                                KorDynUtf8(Quantite(repos.bruit)).c_str(),
                                KorDynUtf8(Quantite(std::fabs(repos.deplacement) / 20)).c_str());
         case KorDynEtat::kRepos: break;

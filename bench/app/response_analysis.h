@@ -13,8 +13,7 @@
 // says in an exercise, whose recordings last what the exercise sets.
 inline constexpr char kKorDynNonEtablie[] = "Réponse non établie en fin d'enregistrement : allongez la durée.";
 inline constexpr char kKorDynNonEtablieTp[] =
-    "Réponse non établie en fin d'enregistrement : le bras bougeait encore.\nLa durée des essais d'un TP est "
-    "fixe : refaites l'essai, ou lisez la courbe telle quelle.";
+    "Réponse non établie en fin d'enregistrement. Durée fixe en TP : refaites l'essai.";
 // True while an exercise window runs.
 extern bool KorDynDureeFixeeG;
 

@@ -219,43 +219,44 @@ TEST_F(Analysis, WithoutFiguresTheAnalysisSaysWhy) {
         bool identifiable;
     };
     const Case cases[] = {
-        {"readings alternating by 40 points", 40, 1000, 2000, [](int i) { return i == 0 ? 1000 : (i % 2 ? 2040 : 1960); },
-         false,
-         "Mesure trop bruitée : au repos, la position fluctue de ±0.9°, plus de la moitié de la bande des 5 % "
-         "(±1.2°).\nNi dépassement ni temps de réponse mesurables.\n\nEcart de position :   0.1°",
-         "Mesure trop bruitée : au repos, la position fluctue de ±40 pts, plus de la moitié de la bande des 5 % "
-         "(±50 pts).\nNi dépassement ni temps de réponse mesurables.\n\nEcart de position :    3 pts ",
+        {"readings alternating by 40 points", 40, 1000, 2000,
+         [](int i) { return i == 0 ? 1000 : (i % 2 ? 2040 : 1960); }, false,
+         "Trop de bruit (±0.9°) pour la bande des 5 % (±1.2°) : ni dépassement ni temps de réponse.\n\n"
+         "Ecart de position :   0.1°",
+         "Trop de bruit (±40 pts) pour la bande des 5 % (±50 pts) : ni dépassement ni temps de réponse.\n\n"
+         "Ecart de position :    3 pts ",
          true},
         {"a step of nothing, the reading flickering by 2 points", 40, 1000, 1000,
          [](int i) { return 1000 + (i % 3 == 1 ? 2 : 0); }, false,
-         "Aucun déplacement mesurable : le bras s'est déplacé de 0.0°, pas plus que sa mesure ne fluctue au repos "
-         "(±0.0°).\nNi dépassement ni temps de réponse.\n\nEcart de position :   0.0°",
-         "Aucun déplacement mesurable : le bras s'est déplacé de 1 pts, pas plus que sa mesure ne fluctue au repos "
-         "(±1 pts).\nNi dépassement ni temps de réponse.\n\nEcart de position :    1 pts ",
+         "Aucun déplacement mesurable (0.0°, bruit ±0.0°) : ni dépassement ni temps de réponse.\n\n"
+         "Ecart de position :   0.0°",
+         "Aucun déplacement mesurable (1 pts, bruit ±1 pts) : ni dépassement ni temps de réponse.\n\n"
+         "Ecart de position :    1 pts ",
          false},
         {"an unplugged arm", 40, 1000, 2000, [](int) { return 1000; }, false,
-         "Aucun déplacement mesurable : le bras s'est déplacé de 0.0°, pas plus que sa mesure ne fluctue au repos "
-         "(±0.0°).\nNi dépassement ni temps de réponse.\n\nEcart de position : -23.2°",
-         "Aucun déplacement mesurable : le bras s'est déplacé de 0 pts, pas plus que sa mesure ne fluctue au repos "
-         "(±0 pts).\nNi dépassement ni temps de réponse.\n\nEcart de position : -1000 pts ",
+         "Aucun déplacement mesurable (0.0°, bruit ±0.0°) : ni dépassement ni temps de réponse.\n\n"
+         "Ecart de position : -23.2°",
+         "Aucun déplacement mesurable (0 pts, bruit ±0 pts) : ni dépassement ni temps de réponse.\n\n"
+         "Ecart de position : -1000 pts ",
          false},
         {"still rising at the end of an exercise's recording", 30, 1000, 2000, [](int i) { return 1000 + 30 * i; },
          true,
-         "Réponse non établie en fin d'enregistrement : le bras bougeait encore.\nLa durée des essais d'un TP est "
-         "fixe : refaites l'essai, ou lisez la courbe telle quelle.\n\nEcart de position :  -3.7°",
-         "Réponse non établie en fin d'enregistrement : le bras bougeait encore.\nLa durée des essais d'un TP est "
-         "fixe : refaites l'essai, ou lisez la courbe telle quelle.\n\nEcart de position : -160 pts ",
+         "Réponse non établie en fin d'enregistrement. Durée fixe en TP : refaites l'essai.\n\n"
+         "Ecart de position :  -3.7°",
+         "Réponse non établie en fin d'enregistrement. Durée fixe en TP : refaites l'essai.\n\n"
+         "Ecart de position : -160 pts ",
          false},
         {"an initial position of -2^31", 40, 1000, 2000, [](int i) { return i == 0 ? -2147483647 - 1 : 2000; }, false,
-         "Enregistrement endommagé : la position initiale (-2147483648 pts) est hors de portée de tout capteur.\n"
+         "Enregistrement endommagé : la position initiale (-2147483648 pts) est hors de portée de tout capteur. "
          "Aucune analyse n'est possible.",
-         "Enregistrement endommagé : la position initiale (-2147483648 pts) est hors de portée de tout capteur.\n"
+         "Enregistrement endommagé : la position initiale (-2147483648 pts) est hors de portée de tout capteur. "
          "Aucune analyse n'est possible.",
          false},
-        {"a reading of 70000 at 250 ms", 40, 1000, 2000, [](int i) { return i == 25 ? 70000 : StepPositions(i); }, false,
-         "Enregistrement endommagé : la position à 250 ms (70000 pts) est hors de portée de tout capteur.\n"
+        {"a reading of 70000 at 250 ms", 40, 1000, 2000, [](int i) { return i == 25 ? 70000 : StepPositions(i); },
+         false,
+         "Enregistrement endommagé : la position à 250 ms (70000 pts) est hors de portée de tout capteur. "
          "Aucune analyse n'est possible.",
-         "Enregistrement endommagé : la position à 250 ms (70000 pts) est hors de portée de tout capteur.\n"
+         "Enregistrement endommagé : la position à 250 ms (70000 pts) est hors de portée de tout capteur. "
          "Aucune analyse n'est possible.",
          false},
     };
