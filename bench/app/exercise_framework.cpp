@@ -9,6 +9,7 @@
 
 #include "bench/app/borrowed_settings.h"
 #include "bench/app/program_start.h"
+#include "bench/app/response_analysis.h"
 #include "bench/app/response_graph.h"
 #include "bench/app/response_record.h"
 #include "bench/app/response_settings.h"
@@ -36,10 +37,10 @@ constexpr int kTailleTextePage = 4096;
 // A stored line: its characters, its line feed and a NUL.
 constexpr int kCaracteresLigne = kTpLigneOctets - 2;
 constexpr int kPointsVoie = 18;
-// The steps of exercises 2 and 3 are recorded until the slowest of them
-// (KP 50 with two masses) has come to rest long enough for its analysis to
-// give its figures.
-constexpr int kDureeEchelonTp = 1500;
+// The exercises' responses are recorded until the slowest of their steps
+// (exercise 3's at KP 50, which creeps on past 1.5 s) has rested long
+// enough for its analysis to give its figures.
+constexpr int kDureeEchelonTp = 2000;
 
 void ViderPages() {
     std::memset(UnePageCviG, 0, sizeof UnePageCviG);
@@ -263,7 +264,7 @@ void AfficherTexteTp(int panneau, int page, int boite) {
 void InitParamTP1() {
     ReglagesCarte(100);
     KorChargerCarte();
-    ReglagesReponse(1000);
+    ReglagesReponse(kDureeEchelonTp);
     KorDynG.setCharge(1);
     KorDynG.setPlan(0);
 }
@@ -315,6 +316,11 @@ void AvantEvenement(int p, const KdxTpDeroulement& d) {
 
 int KdxTpExecuter(const KdxTpDeroulement& d) {
     const KdxTpConstantes& c = d.c;
+    // Its recordings last what it sets: an unsettled response is told so.
+    struct DureeFixee {
+        DureeFixee() { KorDynDureeFixeeG = true; }
+        ~DureeFixee() { KorDynDureeFixeeG = false; }
+    } dureeFixee;
     rte::ui::RegisterCallback("FTp1KdxAfficheCourbes", FTp1KdxAfficheCourbes);
     rte::ui::RegisterCallback("FTp2KdxAfficheCourbes", FTp2KdxAfficheCourbes);
     rte::ui::RegisterCallback("FTp3KdxAfficheCourbes", FTp3KdxAfficheCourbes);

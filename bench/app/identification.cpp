@@ -178,12 +178,16 @@ void MontrerModele(int g, const KdxModele& m) {
 void KdxIdentifier() {
     const int g = FKorDynGraphG;
     if (g <= 0) return;
-    // A record that ends before the arm settles has no final value to give
-    // the gain: said before the graph is touched, so the window stays as it
-    // was. Under two samples it fails as a fit does, below.
-    if (N() >= 2 && !KorDynReponseEtablie()) {
-        GenAfficheErreur("IDENTIFICATION :", rte::Utf8ToCp1252(kKorDynNonEtablie), "", "__Valider", 0, "");
-        return;
+    // A record that ends before the arm settles, that did not move or that
+    // is damaged has no final value to give the gain: said before the graph
+    // is touched, so the window stays as it was. Under two samples it fails
+    // as a fit does, below.
+    if (N() >= 2) {
+        const std::string motif = KorDynSansValeurFinale();
+        if (!motif.empty()) {
+            GenAfficheErreur("IDENTIFICATION :", motif, "", "__Valider", 0, "");
+            return;
+        }
     }
     SetCtrlAttribute(g, kTexteAnalyse, ATTR_VISIBLE, 0);
     PreparerGraphe(g);

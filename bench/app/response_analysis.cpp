@@ -26,135 +26,76 @@ long long Position(int i) { return KorDynG.echantillon(kKorDynPosition, i); }
 // compares with the 5 % band exactly, not cut to whole points.
 long long Ecart20(int i, long long finale) { return 20 * std::llabs(Position(i) - finale); }
 
-// The stretch at rest that ends the record: its first sample, the final
-// value (the mean of its last third, which one reading's flicker hardly
-// moves) and the readings' largest distance from it.
-struct Repos {
-    int debut = 0;
-    long long finale = 0;
-    long long ecartMax = 0;
-};
-
-// How far a reading at rest may waver either way: two of the sensor's steps,
-// or a few points on a fine sensor.
-long long Tolerance(int pas) {
-    return std::max<long long>(static_cast<long long>(kKorDynReposPas) * pas, kKorDynReposPoints);
-}
-
-// Sums over the readings before each sample: the mean of any stretch, and
-// how much its readings change from one to the next, at once.
-class Sommes {
-public:
-    explicit Sommes(int n) : x_(I(n) + 1), d2_(I(n) + 1) {
-        for (int k = 0; k < n; ++k) {
-            x_[I(k) + 1] = x_[I(k)] + Position(k);
-            const double d = k == 0 ? 0.0 : static_cast<double>(Position(k) - Position(k - 1));
-            d2_[I(k) + 1] = d2_[I(k)] + d * d;
-        }
-    }
-    double Moyenne(int a, int b) const { return static_cast<double>(x_[I(b)] - x_[I(a)]) / (b - a); }
-    // How far the readings of [a, b) flicker about their level (a standard
-    // deviation): a reading drawn anew each time differs from the one before
-    // by √2 times that, an arm creeping a step now and then hardly at all.
-    double Scintillement(int a, int b) const {
-        return b - a < 2 ? 0.0 : std::sqrt((d2_[I(b)] - d2_[I(a) + 1]) / (2.0 * (b - a - 1)));
-    }
-
-private:
-    static std::size_t I(int k) { return static_cast<std::size_t>(k); }
-    std::vector<long long> x_;
-    std::vector<double> d2_;
-};
-
-// The level of [a, n) stays put: the means of its three thirds agree, two
-// by two, to half a step, or to three times what the readings' flicker
-// lets two such means differ by. A creep moves the last third away from the
-// first, a turn the middle one away from both.
-bool NiveauStable(const Sommes& s, int a, int n, int pas) {
-    const int b = a + (n - a) / 3, c = a + 2 * (n - a) / 3;
-    if (b == a || c == b) return true;
-    const double scintillement = s.Scintillement(a, n);
-    const int debut[] = {a, b, c}, fin[] = {b, c, n};
-    for (int i = 0; i < 3; ++i) {
-        const int j = (i + 1) % 3;
-        const double permis = 3.0 * scintillement * std::sqrt(1.0 / (fin[i] - debut[i]) + 1.0 / (fin[j] - debut[j]));
-        const double ecart = std::fabs(s.Moyenne(debut[i], fin[i]) - s.Moyenne(debut[j], fin[j]));
-        if (ecart > std::max(permis, pas / 2.0)) return false;
-    }
-    return true;
-}
-
-// At rest from the earliest sample from which, up to the end, the readings
-// stay in a band twice the tolerance wide (a reading wavering by the
-// tolerance either way stays in it) and their level stays put, both in
-// the sensor's steps.
-Repos ReposFinal() {
-    const int pas = KorDynPasCapteur();
-    const int n = KorDynG.echantillons();
-    Repos repos;
-    repos.debut = n;
-    if (n == 0) return repos;
-    const long long bande = 2 * Tolerance(pas);
-    long long bas = Position(n - 1), haut = bas;
-    int a = n - 1;
-    for (; a > 0; --a) {
-        const long long x = Position(a - 1);
-        if (std::max(haut, x) - std::min(bas, x) > bande) break;
-        bas = std::min(bas, x);
-        haut = std::max(haut, x);
-    }
-    const Sommes s(n);
-    while (!NiveauStable(s, a, n, pas)) ++a;
-    repos.debut = a;
-    // The last third of the rest: where the arm came to, to a fraction of a
-    // step once a few readings are averaged.
-    repos.finale = static_cast<long long>(std::floor(s.Moyenne(a + 2 * (n - a) / 3, n) + 0.5));
-    for (int k = a; k < n; ++k) repos.ecartMax = std::max(repos.ecartMax, std::llabs(Position(k) - repos.finale));
-    return repos;
-}
-
-bool Etablie(const Repos& repos) {
+// An amount of points as the record's units show it.
+std::string Quantite(double points) {
     const KorDynReponse& r = KorDynG;
-    const int n = r.echantillons();
-    if (n < 3) return false;
-    // At rest before the step says nothing of the arm's answer to it.
-    const long long arrivee = std::max<long long>(r.temps(repos.debut), r.decalage());
-    return static_cast<long long>(r.temps(n - 1)) - arrivee >= kKorDynReposMinMs;
+    if (r.unitesPhysiques()) return KorDynTexte("%.1f°", points * KorPasEnDegres(r.axe(), 1));
+    return KorDynTexte("%.0f pts", points);
 }
 
-std::string TexteNonEtablie(long long ecart) {
+std::string LigneEcart(long long ecart) {
     const KorDynReponse& r = KorDynG;
     if (r.unitesPhysiques())
-        return KorDynTexte("%s\n\nEcart de position : %5.1f°", kKorDynNonEtablie,
-                           KorPasEnDegres(r.axe(), Borne32(ecart)));
-    return KorDynTexte("%s\n\nEcart de position : %4d pts ", kKorDynNonEtablie, Borne32(ecart));
+        return KorDynTexte("\n\nEcart de position : %5.1f°", KorPasEnDegres(r.axe(), Borne32(ecart)));
+    return KorDynTexte("\n\nEcart de position : %4d pts ", Borne32(ecart));
+}
+
+// Why there are no figures, for the states that have none.
+std::string Motif(const KorDynRepos& repos) {
+    switch (repos.etat) {
+        case KorDynEtat::kEndommage: {
+            const std::string ou = repos.ouAbsurde == -1 ? KorDynTexte("la position initiale")
+                                   : repos.ouAbsurde == -2
+                                       ? KorDynTexte("la position visée")
+                                       : KorDynTexte("la position à %d ms", KorDynG.temps(repos.ouAbsurde));
+            return KorDynTexte("Enregistrement endommagé : %s (%lld pts) est hors de portée de tout capteur. "
+                               "Aucune analyse n'est possible.",
+                               KorDynUtf8(ou).c_str(), repos.absurde);
+        }
+        case KorDynEtat::kEnMouvement:
+            return KorDynTexte("%s", KorDynDureeFixeeG ? kKorDynNonEtablieTp : kKorDynNonEtablie);
+        case KorDynEtat::kImmobile:
+            return KorDynTexte("Aucun déplacement mesurable (%s, bruit ±%s) : ni dépassement ni temps de réponse.",
+                               KorDynUtf8(Quantite(std::fabs(repos.deplacement))).c_str(),
+                               KorDynUtf8(Quantite(repos.bruit)).c_str());
+        case KorDynEtat::kBruite:
+            return KorDynTexte("Trop de bruit (±%s) pour la bande des 5 %% (±%s) : ni dépassement ni temps de réponse.",
+                               KorDynUtf8(Quantite(repos.bruit)).c_str(),
+                               KorDynUtf8(Quantite(std::fabs(repos.deplacement) / 20)).c_str());
+        case KorDynEtat::kRepos: break;
+    }
+    return {};
 }
 
 // The 5 % response: the first sample from which the position stays within
-// the band up to the end, edges within (sample 1 at the earliest). The band
-// is never narrower than the readings' wavering at rest, so the whole rest
-// is within it.
-int EchantillonReponse(long long finale, long long ecartMax) {
-    const long long course = std::llabs(finale - KorDynG.positionInitiale());
-    const long long bande20 = std::max(course, 20 * ecartMax);
-    int k = KorDynG.echantillons() - 1;
-    while (k >= 1 && Ecart20(k, finale) <= bande20) --k;
+// the band up to the end, edges within (sample 1 at the earliest); a glitch
+// of the rest is no way out of it. The band is never narrower than the
+// rest's readings' distance to the final value, so the whole rest is
+// within it and the response is a sample of the record.
+int EchantillonReponse(long long finale, const KorDynRepos& repos) {
+    const int n = KorDynG.echantillons();
+    long long bande20 = std::llabs(finale - KorDynG.positionInitiale());
+    for (int k = repos.debut; k < n; ++k) {
+        if (!repos.isolee(k)) bande20 = std::max(bande20, Ecart20(k, finale));
+    }
+    int k = n - 1;
+    while (k >= 1 && (Ecart20(k, finale) <= bande20 || repos.isolee(k))) --k;
     return std::max(1, k + 1);
 }
 
 // The overshoot is the curve's farthest point beyond the final value over
 // the whole record (its first sample at that value): a flat spot on the way
-// up is no peak. The sample before the step is not looked at, and within 8
-// points of the final value, or within the readings' wavering at rest,
-// there is no overshoot.
-int Pic(long long finale, long long seuil) {
+// up is no peak. The sample before the step and the rest's glitches are not
+// looked at, and within 8 points of the final value, or within the
+// readings' wavering at rest, there is no overshoot.
+int Pic(long long finale, long long seuil, const KorDynRepos& repos) {
     const KorDynReponse& r = KorDynG;
     const int n = r.echantillons();
     if (r.amplitudeEchelon() == 0 || n < 2) return 0;
     const long long sens = r.amplitudeEchelon() > 0 ? 1 : -1;
     int pic = 1;
     for (int j = 2; j < n; ++j) {
-        if (sens * Position(j) > sens * Position(pic)) pic = j;
+        if (!repos.isolee(j) && sens * Position(j) > sens * Position(pic)) pic = j;
     }
     return sens * (Position(pic) - finale) <= seuil ? 0 : pic;
 }
@@ -211,38 +152,23 @@ std::string TexteFigures(const KorDynMesureEchelon& m) {
     return t;
 }
 
-}  // namespace
-
-int KorDynPasCapteur() {
-    const KorDynReponse& r = KorDynG;
-    // A power of two divides every difference when no difference has a bit
-    // below it: the lowest bit set over all of them is the step.
-    unsigned long long bits = 0;
-    for (int i = 1; i < r.echantillons(); ++i)
-        bits |= static_cast<unsigned long long>(std::llabs(Position(i) - Position(i - 1)));
-    int pas = 1;
-    while (pas < kKorDynPasCapteurMax && bits != 0 && (bits & static_cast<unsigned long long>(pas)) == 0) pas *= 2;
-    return pas;
-}
-
-bool KorDynReponseEtablie() { return Etablie(ReposFinal()); }
-
-KorDynMesureEchelon KorDynMesurerEchelon() {
+KorDynMesureEchelon Mesurer(const KorDynRepos& repos) {
     const KorDynReponse& r = KorDynG;
     KorDynMesureEchelon m;
-    const Repos repos = ReposFinal();
-    m.etablie = Etablie(repos);
+    m.etat = repos.etat;
+    m.etablie = repos.auRepos();
     m.repos = repos.debut;
-    // Unsettled, the position where the record ends, as recorded.
-    m.finale = m.etablie ? repos.finale : r.positionFinale();
+    m.bruit = repos.bruit;
+    // Not at rest, the position where the record ends, as recorded.
+    m.finale = m.etablie ? static_cast<long long>(std::floor(repos.niveau + 0.5)) : r.positionFinale();
     m.ecart = m.finale - r.positionCible();
-    if (!m.etablie) return m;
+    if (m.etat != KorDynEtat::kRepos) return m;
     const int periode = PeriodeUsuelle();
-    const int reponse = EchantillonReponse(m.finale, repos.ecartMax);
+    const int reponse = EchantillonReponse(m.finale, repos);
     m.tempsReponse = r.temps(reponse);
     m.trouReponse = Trou(reponse - 1, periode);
-    const long long seuil = std::max<long long>(8, repos.ecartMax);
-    m.pic = Pic(m.finale, seuil);
+    const long long seuil = std::max<long long>(8, static_cast<long long>(std::ceil(repos.bruit)));
+    m.pic = Pic(m.finale, seuil, repos);
     m.tempsDepassement = r.temps(m.pic);
     m.trouPic = TrouAuPic(m.pic, periode);
     const long long deplacement = m.finale - r.positionInitiale();
@@ -251,6 +177,19 @@ KorDynMesureEchelon KorDynMesurerEchelon() {
         m.pourcent = static_cast<double>(m.depassement) * 100.0 / static_cast<double>(deplacement);
     }
     return m;
+}
+
+}  // namespace
+
+bool KorDynDureeFixeeG = false;
+
+KorDynMesureEchelon KorDynMesurerEchelon() { return Mesurer(KorDynLireRepos()); }
+
+bool KorDynReponseEtablie() { return KorDynLireRepos().auRepos(); }
+
+std::string KorDynSansValeurFinale() {
+    const KorDynRepos repos = KorDynLireRepos();
+    return repos.etat == KorDynEtat::kBruite ? std::string() : Motif(repos);
 }
 
 int KorDynVitesseAxe(int i) {
@@ -290,12 +229,14 @@ double KorDynFacteurEchelle(const std::vector<int>& samples) {
 
 void KorDynAnalyserEchelon() {
     KorDynReponse& r = KorDynG;
-    const KorDynMesureEchelon m = KorDynMesurerEchelon();
-    if (!m.etablie) {
-        // No final value: nothing went beyond it, nothing reached it.
+    const KorDynRepos repos = KorDynLireRepos();
+    const KorDynMesureEchelon m = Mesurer(repos);
+    if (m.etat != KorDynEtat::kRepos) {
+        // No figures: nothing went beyond the final value, nothing reached
+        // it; what the record can give is said, and why.
         r.setDepassement(0);
         r.setTempsDepassement(0);
-        r.setAnalyse(TexteNonEtablie(m.ecart));
+        r.setAnalyse(Motif(repos) + (m.etat == KorDynEtat::kEndommage ? std::string() : LigneEcart(m.ecart)));
         return;
     }
     r.setTempsDepassement(m.tempsDepassement);

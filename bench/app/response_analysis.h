@@ -3,11 +3,19 @@
 // axis speed and its smoothing, the scale factors of the right-axis
 // channels, and the analysis text of each response kind.
 
+#include <string>
 #include <vector>
 
-// What every analysis of a step says instead of figures when the record ends
-// before the arm has settled (UTF-8, as KorDynTexte takes it).
+#include "bench/app/response_rest.h"
+
+// What the analysis of a step says instead of figures when the record ends
+// before the arm has settled (UTF-8, as KorDynTexte takes it), and what it
+// says in an exercise, whose recordings last what the exercise sets.
 inline constexpr char kKorDynNonEtablie[] = "Réponse non établie en fin d'enregistrement : allongez la durée.";
+inline constexpr char kKorDynNonEtablieTp[] =
+    "Réponse non établie en fin d'enregistrement. Durée fixe en TP : refaites l'essai.";
+// True while an exercise window runs.
+extern bool KorDynDureeFixeeG;
 
 // Axis speed at sample i (points per second) from the positions; 0 for the
 // first sample and between equal time stamps.
@@ -20,29 +28,6 @@ void KorDynCalculerVitesses();
 // samples that are all 0.
 double KorDynFacteurEchelle(const std::vector<int>& samples);
 
-// The sensor's step as the readings show it: the largest power of two, up
-// to kKorDynPasCapteurMax points, that every difference between two
-// successive readings is a multiple of (1 when they never change). A reading
-// that wavers by whole steps keeps it; a sensor of one point gives 1.
-int KorDynPasCapteur();
-inline constexpr int kKorDynPasCapteurMax = 64;
-
-// Whether the record shows the arm settled: from some sample on up to the
-// end, the readings stay in a band twice the tolerance wide (the tolerance,
-// how far a reading at rest may waver either way: kKorDynReposPas sensor
-// steps, or kKorDynReposPoints points when that is more), their level stays
-// put (the means of the rest's three thirds agree to half a step, or to
-// three times what the readings' flicker lets them differ by), and that
-// rest has lasted kKorDynReposMinMs after the step. Only then is there a
-// final value, the mean of the last third of the rest, and figures drawn
-// from it: an arm still rising, turning at a peak or creeping back by more
-// than its readings waver has not settled. Edges count as within, here and
-// for the 5 % band.
-bool KorDynReponseEtablie();
-inline constexpr int kKorDynReposPas = 2;
-inline constexpr int kKorDynReposPoints = 3;
-inline constexpr int kKorDynReposMinMs = 200;
-
 // A stretch of the record with no sample in it, between the instants of the
 // samples on either side (ms); none when they are equal.
 struct KorDynTrou {
@@ -54,10 +39,13 @@ struct KorDynTrou {
 // samples leaves a figure taken there approximate.
 inline constexpr int kKorDynTrouPeriodes = 2;
 
-// What a position step's record shows; figures only when it has settled.
+// What a position step's record shows; figures only when it has settled,
+// moved and is quiet enough for its 5 % band.
 struct KorDynMesureEchelon {
-    bool etablie = false;
+    KorDynEtat etat = KorDynEtat::kEnMouvement;
+    bool etablie = false;       // at rest: a final value, figures or not
     int repos = 0;              // the first sample of the rest that ends the record
+    double bruit = 0;           // how far its readings waver about the final value (points)
     long long finale = 0;       // the final value (points)
     long long ecart = 0;        // final value − target position (points)
     int pic = 0;                // sample of the overshoot; 0 for none
@@ -70,11 +58,20 @@ struct KorDynMesureEchelon {
 };
 KorDynMesureEchelon KorDynMesurerEchelon();
 
+// Whether the record shows the arm at rest (KorDynLireRepos), with or
+// without figures.
+bool KorDynReponseEtablie();
+// Why the record has no final value a model can be fitted to (Windows-1252;
+// "" when it has one): damaged, not settled, or not moved.
+std::string KorDynSansValeurFinale();
+
 // Position step: writes the overshoot fields and the analysis text of
 // KorDynMesurerEchelon, a figure read over missing samples marked
-// approximate and the gap told on a line of its own. A record that has not
-// settled gets kKorDynNonEtablie and its position error where it ends (the
-// last sample but one), and no overshoot.
+// approximate and the gap told on a line of its own. Without figures, the
+// text says why above the position error: a record that has not settled
+// (its error where it ends, the last sample but one), one too noisy for
+// its 5 % band, one that did not move; a damaged record says which
+// position no sensor reads. None of them has an overshoot.
 void KorDynAnalyserEchelon();
 // Speed trapezoid: the largest set-point-to-position error during the
 // planned motion; writes the analysis text.

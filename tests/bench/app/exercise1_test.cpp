@@ -291,7 +291,7 @@ TEST_F(Exercise1, OnEntryTheExerciseSettingsAreLoadedAndTheArmIsLeftUnpoweredInO
     EXPECT_EQ(KdxTp1(), 0);
     EXPECT_EQ(kp, 100);
     EXPECT_EQ(ki, 0);
-    EXPECT_EQ(duree, 1000);
+    EXPECT_EQ(duree, 2000);
     EXPECT_EQ(charge, 1);
     EXPECT_EQ(plan, 0);
 }

@@ -66,8 +66,8 @@ TEST(Exercise2Screenshot, AStudentRunsTheStepOfPageNineAndSeesItsCurves) {
     // overshoot in the next 300 (then it lies under the set-point).
     const ScreenPicture graph(out + "/exercise2_graph.png");
     EXPECT_GE(graph.Count(kPlot, ScreenPicture::Near(kSetPoint, 24)), 100);
-    EXPECT_GE(graph.Count(kPlotFirst300Ms, ScreenPicture::Near(kPosition, 70)), 100);
-    EXPECT_GE(graph.Count(kPlotNext300Ms, ScreenPicture::Near(kPosition, 70)), 100);
+    EXPECT_GE(graph.Count(kPlotFirst300Ms, ScreenPicture::Near(kPosition, 70)), 70);
+    EXPECT_GE(graph.Count(kPlotNext300Ms, ScreenPicture::Near(kPosition, 70)), 70);
 }
 
 // The F1 button of page 3 ("Bras à 60°", top 220).

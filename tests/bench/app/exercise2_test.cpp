@@ -472,7 +472,7 @@ void ExpectAcquisition(const Student::Acquisition& a, const Experiment& e) {
     EXPECT_GT(a.positionTo - a.positionFrom, a.amplitude * 3 / 4);
     EXPECT_NE(a.title.find(KorDynTexteCharge(e.masses)), std::string::npos) << a.title;
     EXPECT_NE(a.title.find(KorDynTextePlan(e.plane)), std::string::npos) << a.title;
-    // Settled within the exercise's 1500 ms: the figures the page asks the
+    // Settled within the exercise's 2000 ms: the figures the page asks the
     // student to read are there.
     EXPECT_EQ(a.analysis.rfind("1er dépassement", 0), 0u) << a.analysis;
 }

@@ -524,10 +524,10 @@ TEST_F(Exercise3, TheStepOfPage3AcquiresThirtyDegreesWithKp50AndOpensPage4WithIt
     EXPECT_EQ(releve.axe(), 1);
     EXPECT_EQ(releve.typeReponse(), kKorDynEchelon);
     EXPECT_EQ(releve.amplitudeEchelon(), KorPasEnPts(1, 30.0));
-    EXPECT_EQ(releve.duree(), 1500);
+    EXPECT_EQ(releve.duree(), 2000);
     EXPECT_EQ(releve.positionCible(), page3.consigne + KorPasEnPts(1, 30.0));
     EXPECT_GE(releve.nombreEchantillons(), 70);
-    // The slowest step of the exercise has settled within its 1500 ms: the
+    // The slowest step of the exercise has settled within its 2000 ms: the
     // page's figures are there to read.
     EXPECT_EQ(U(releve.analyse()).rfind("1er dépassement", 0), 0u) << U(releve.analyse());
     // The step is one set-point order; the arm ends near 30° on page 4,
@@ -761,7 +761,7 @@ TEST_F(Exercise3, QuittingCutsThePowerThenPutsBackTheFilesGains) {
     EXPECT_EQ(b.Kp(), 90);
     EXPECT_EQ(KorG.carte(1).kp(), 90);
     EXPECT_TRUE(b.Powered());
-    EXPECT_EQ(dureePendant, 1500);
+    EXPECT_EQ(dureePendant, 2000);
     EXPECT_EQ(KorDynG.duree(), 333);
     EXPECT_EQ(NumPageG, 0);
     EXPECT_EQ(Fenetre(), 0);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -425,6 +426,26 @@ protected:
     }
 };
 
+// The durations an exercise text gives its recordings: "enregistre ...
+// pendant 2 s", across lines.
+std::set<std::string> DureesEnregistrees(const char* fichier) {
+    std::ifstream in(std::string(KDX_DATA_DIR) + "/" + fichier, std::ios::binary);
+    std::string texte{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::replace(texte.begin(), texte.end(), '\r', ' ');
+    std::replace(texte.begin(), texte.end(), '\n', ' ');
+    static const std::regex phrase(R"(enregistre[^.]*?pendant +([0-9]+(,[0-9]+)?) s\b)");
+    std::set<std::string> durees;
+    for (std::sregex_iterator i(texte.begin(), texte.end(), phrase), fin; i != fin; ++i) durees.insert((*i)[1]);
+    return durees;
+}
+
+// Milliseconds as a French text says them in seconds: "2", "1,5".
+std::string DureeEnFrancais(int ms) {
+    std::string s = std::to_string(ms / 1000);
+    if (ms % 1000) s += "," + std::to_string(ms % 1000 / 100);
+    return s;
+}
+
 TEST_F(ExerciseBoard, EachExerciseWritesItsSettingsLoadsTheBoardsAndThenTheResponseRecord) {
     struct Case {
         const char* what;
@@ -433,11 +454,12 @@ TEST_F(ExerciseBoard, EachExerciseWritesItsSettingsLoadsTheBoardsAndThenTheRespo
         int duree;
         int axe, charge, plan;
         bool butees;
+        const char* texte;
     };
     const Case cases[] = {
-        {"exercise 1", InitParamTP1, 100, 1000, 3, 1, 0, false},
-        {"exercise 2", InitParamTP2, 150, 1500, 1, 0, 1, false},
-        {"exercise 3", InitParamTP3, 150, 1500, 3, 2, 0, true},
+        {"exercise 1", InitParamTP1, 100, 2000, 3, 1, 0, false, "TP_ASS1.KDX"},
+        {"exercise 2", InitParamTP2, 150, 2000, 1, 0, 1, false, "TP_ASS2.KDX"},
+        {"exercise 3", InitParamTP3, 150, 2000, 3, 2, 0, true, "TP_ASS3.KDX"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,6 +509,8 @@ TEST_F(ExerciseBoard, EachExerciseWritesItsSettingsLoadsTheBoardsAndThenTheRespo
         for (int voie = 0; voie < KorDynReponse::kVoies; ++voie) EXPECT_EQ(r.couleur(voie), couleurs[voie]) << voie;
         EXPECT_EQ(r.couleurFond(), 0xFFFFFF);
         EXPECT_EQ(r.duree(), c.duree);
+        // The exercise's text tells the student how long a step is recorded.
+        EXPECT_EQ(DureesEnregistrees(c.texte), std::set<std::string>{DureeEnFrancais(r.duree())});
         EXPECT_EQ(r.decalage(), 0);
         EXPECT_EQ(r.axe(), c.axe);
         EXPECT_EQ(r.charge(), c.charge);
@@ -720,7 +744,7 @@ TEST_F(ExerciseWindow, QuittingCutsThePowerOfAxisOneFirstThenPutsBackTheFilesSet
     EXPECT_EQ(Executer(), 0);
     fil = Wire(2);
     EXPECT_EQ(kpPendant, 150);
-    EXPECT_EQ(dureePendant, 1500);
+    EXPECT_EQ(dureePendant, 2000);
     // Position questions until the quit; then the power cut comes first.
     std::size_t i = 0;
     while (i < fil.size() && fil[i] == 'C') ++i;

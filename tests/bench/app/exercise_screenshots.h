@@ -33,9 +33,9 @@ constexpr int kPosition = 0x008000;
 constexpr Box kPlot{75, 29, 626, 470};
 constexpr Box kPlotFirstHalf{75, 29, 313, 470};
 constexpr Box kPlotSecondHalf{388, 29, 313, 470};
-// Its first 300 ms and the next 300 ms of a 1.5 s step.
-constexpr Box kPlotFirst300Ms{75, 29, 125, 470};
-constexpr Box kPlotNext300Ms{200, 29, 125, 470};
+// Its first 300 ms and the next 300 ms of a 2 s step.
+constexpr Box kPlotFirst300Ms{75, 29, 94, 470};
+constexpr Box kPlotNext300Ms{169, 29, 94, 470};
 
 // Runs the tour (of bench_tour) under xvfb-run and the simulator, whose
 // options come before it, in a work folder laid out as the program's (the

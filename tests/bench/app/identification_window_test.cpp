@@ -34,8 +34,9 @@ protected:
 
     // A step from `from` to `to` (10 ms samples, set at sample 1) that
     // reaches `peak` at 100 ms and settles on `to` from 200 ms; the last
-    // sample moves `tail` points on, away from the one before it.
-    static void Step(int from, int to, int peak, int n = 50, int tail = 2) {
+    // sample moves `tail` points on, away from the one before it (a point
+    // is within what a still reading may show).
+    static void Step(int from, int to, int peak, int n = 50, int tail = 1) {
         StepRecord(n, from, to, [=](int i) {
             if (i == 0) return from;
             if (i <= 10) return from + (peak - from) * i / 10;
@@ -155,7 +156,7 @@ TEST_F(IdentificationWindow, TheCursorLeftInPlaceTakesTheSecondToLastSampleAndTh
     Show();
 
     const KorDynReponse& r = KorDynG;
-    // The cursor went to sample n - 2 = 48 (480 ms, 2000), not the last one (2002).
+    // The cursor went to sample n - 2 = 48 (480 ms, 2000), not the last one (2001).
     EXPECT_EQ(seen.cursorIndex, 48);
     EXPECT_EQ(seen.indexControl, 48);
     EXPECT_EQ(seen.time, 480);
@@ -370,7 +371,7 @@ TEST_F(IdentificationWindow, ARecordThatEndsBeforeTheArmSettlesIsNotIdentified) 
     const Case cases[] = {
         {"a last sample moving on", 50, 9, false},
         {"at rest for 190 ms only", 40, 0, false},
-        {"at rest for 290 ms", 50, 2, true},
+        {"at rest for 290 ms", 50, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

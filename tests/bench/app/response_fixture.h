@@ -3,6 +3,8 @@
 // folder of their own (with its "RazIra" folder): board 1 on COM2 with the
 // bench's settings when a test connects it.
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "bench/app/response_record.h"
 #include "bench/app/response_window.h"
 #include "bench/link/board_ops.h"
+#include "bench/rte/cp1252.h"
 #include "bench/link/board_table.h"
 #include "bench/link/dialog_fixture.h"
 #include "bench/link/hover.h"
@@ -107,7 +110,22 @@ protected:
         r.setPositionInitiale(r.echantillon(kKorDynPosition, 0));
         r.setPositionCible(from + (to - from));
         r.setPositionFinale(r.echantillon(kKorDynPosition, n >= 2 ? n - 2 : 0));
-        r.setDeplacement(r.positionFinale() - r.positionInitiale());
+        // Within the record's 32 bits, as the acquisition keeps it, whatever
+        // a test puts at the first sample.
+        const long long deplacement = static_cast<long long>(r.positionFinale()) - r.positionInitiale();
+        r.setDeplacement(static_cast<int>(std::clamp<long long>(deplacement, INT32_MIN, INT32_MAX)));
+    }
+
+    // The record's analysis text, in UTF-8.
+    static std::string Analyse() { return rte::Cp1252ToUtf8(KorDynG.analyse()); }
+    static bool AnalyseStartsWith(const std::string& start) { return Analyse().rfind(start, 0) == 0; }
+    // The positions of a step of +1000 from 1000: up to 2100 at 100 ms, back
+    // on the 5 % band's edge at 150 ms, at rest on 2000 from 200 ms.
+    static int StepPositions(int i) {
+        if (i == 0) return 1000;
+        if (i <= 10) return 1000 + 110 * i;
+        if (i <= 20) return 2100 - 10 * (i - 10);
+        return 2000;
     }
 
     // The graph window's panel once it shows.

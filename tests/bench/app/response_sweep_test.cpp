@@ -1,134 +1,36 @@
-// The step analysis against the truth: steps of the simulated arm with the
-// bench's default settings, recorded for 100 to 1000 ms and analysed, each
-// compared with the same step recorded for 3 s, read plainly here: its level
-// (the mean of its last second), its farthest reading beyond that level and
-// the last reading outside the 5 % band. Every analysis either says the
-// response has not settled or gives the long record's figures, within what
-// the sensor's step and wavering allow; and a record that goes on 200 ms
-// after the arm came to rest gives them. The sensor reads in steps of 1, 4
-// or 16 points, steadily or wavering by one or two steps; or the bench's
-// sensor and one of 16 points read with a noise of 1 to 3 points after
-// 500 ms (drawn, alternating, or held for a few readings), which no step
-// divides. With the bench's sensor, the sampler also falls behind: readings
-// answered late (a flat stretch, then a jump) and readings skipped
-// (irregular times).
+// The step analysis against the truth. Steps of the simulated arm are
+// recorded for 3 s and read steadily (the reading the board's loop runs on):
+// that record, read plainly here, is the truth: its level (the mean of its
+// last second), its farthest reading beyond that level, the last reading
+// outside a band about it, and when its reading stopped changing. The same
+// record, cut to every duration from 100 ms on and read through a noise
+// (the flicker of a real sensor, a glitch), is then analysed; the arm moves
+// the same whatever its reading's noise. Each analysis must either say the
+// arm has not settled, or give the truth's figures within the noise's share
+// of the move, or say there was no measurable move or that the noise is too
+// large for the 5 % band, each only when the truth and the noise agree;
+// and a cut that goes on 200 ms after the arm came to rest must not say it
+// has not settled.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/app/exercise_framework.h"
 #include "response_fixture.h"
 
 namespace response_sweep_test {
 namespace {
 
-// The arm's sensor: its step (points) and how many steps its reading
-// wavers by either way. A step of 1 is read whole (the 12-bit setting), the
-// others as the bench reads its sensor (10 bits, by 4). A noise of `points`
-// may be added to the readings from 500 ms on, in one of three shapes.
-enum class Shape { none, drawn, alternating, held };
-struct Sensor {
-    const char* name;
-    int step;
-    int flicker;
-    Shape shape = Shape::none;
-    int points = 0;
-};
-
-const Sensor kBench{"the bench's sensor", 4, 0};
-const Sensor kWavering[] = {{"step 1, ±1", 1, 1},  {"step 1, ±2", 1, 2},   {"step 4, ±1", 4, 1},
-                            {"step 4, ±2", 4, 2},  {"step 16, ±1", 16, 1}, {"step 16, ±2", 16, 2}};
-const Sensor kNoisy[] = {{"step 4, drawn ±1 point", 4, 0, Shape::drawn, 1},
-                         {"step 4, drawn ±2 points", 4, 0, Shape::drawn, 2},
-                         {"step 4, drawn ±3 points", 4, 0, Shape::drawn, 3},
-                         {"step 4, alternating ±1", 4, 0, Shape::alternating, 1},
-                         {"step 4, alternating ±3", 4, 0, Shape::alternating, 3},
-                         {"step 4, held ±2", 4, 0, Shape::held, 2},
-                         {"step 4, held ±3", 4, 0, Shape::held, 3},
-                         {"step 16, drawn ±3 points", 16, 0, Shape::drawn, 3},
-                         {"step 16, alternating ±3", 16, 0, Shape::alternating, 3},
-                         {"step 16, held ±3", 16, 0, Shape::held, 3}};
-
-// The noise added to reading i: drawn anew from `seed` (the same for the
-// same reading), alternating either way, or held for four readings at a
-// time.
-int NoiseAt(const Sensor& s, int i, unsigned seed) {
-    switch (s.shape) {
-        case Shape::drawn: {
-            unsigned h = (static_cast<unsigned>(i) + 1) * 2654435761u ^ seed * 40503u;
-            h ^= h >> 15;
-            h *= 0x2c1b3c6du;
-            h ^= h >> 12;
-            return static_cast<int>(h % (2u * static_cast<unsigned>(s.points) + 1)) - s.points;
-        }
-        case Shape::alternating: return i % 2 ? s.points : -s.points;
-        case Shape::held: return (i / 4) % 2 ? s.points : -s.points;
-        case Shape::none: break;
-    }
-    return 0;
-}
-
 int X(const KorDynReponse& r, int i) { return r.echantillon(kKorDynPosition, i); }
-
-class ResponseSweep : public ResponseFixture {
-protected:
-    // A step of `degrees` from `fromDegrees`, recorded for `durationMs`, from
-    // the same start every time: a fresh clock and board, the bench's
-    // default settings, `masses` on the arm in the vertical plane, the arm
-    // held at its start for a second, the sensor flickering from `seed`, and
-    // its noise added.
-    KorDynReponse Record(const Sensor& sensor, unsigned seed, int masses, double fromDegrees, double degrees,
-                         int durationMs) {
-        rte::CloseAllComPorts();
-        ResetLinkState();
-        clocks_.emplace_back(0.0001);
-        rte::SetClock(&clocks_.back());
-        sim::ArmParams arm;
-        arm.sensorStepPoints = sensor.step;
-        arm.flickerSteps = sensor.flicker;
-        arm.flickerSeed = seed;
-        sim::SimBoard* b = Board(1, 2, 1, true, arm);
-        ServoSettings(1);
-        if (sensor.step >= 4) KorG.carte(1).setTypeCapteur(0);
-        CalibrateOnArm(1, *b);
-        // A move of 90° and its overshoot do not fit between the soft limits.
-        if (std::fabs(degrees) > 60) KorG.carte(1).setButeesActives(0);
-        b->Arm().SetLoad(masses);
-        b->Arm().SetVerticalPlane(true);
-        b->Arm().SetAngleDegrees(fromDegrees);
-        EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
-        KorChargerCarte();
-        const double end = Timer() + 1.0;
-        while (Timer() < end) {
-            KorLirePositionAxe(1);
-            clocks_.back().Advance(0.005);
-        }
-        KorDynG = KorDynReponse();
-        StepSettings(durationMs, KorPasEnPts(1, degrees));
-        EXPECT_EQ(KorDynAcquerir(), 1) << "error " << KorErreur();
-        return WithNoise(KorDynG, sensor, seed);
-    }
-    // The record with the sensor's noise added to its readings from 500 ms
-    // on, and what the acquisition sets from them.
-    static KorDynReponse WithNoise(KorDynReponse r, const Sensor& sensor, unsigned seed) {
-        const int n = r.echantillons();
-        for (int i = 0; i < n; ++i) {
-            if (r.temps(i) >= 500) r.setEchantillon(kKorDynPosition, i, X(r, i) + NoiseAt(sensor, i, seed));
-        }
-        r.setPositionFinale(X(r, n >= 2 ? n - 2 : 0));
-        r.setDeplacement(r.positionFinale() - r.positionInitiale());
-        return r;
-    }
-
-    std::deque<rte::FakeClock> clocks_;
-};
 
 // What the acquisition sets from the samples it kept.
 void Close(KorDynReponse& r, int n) {
@@ -137,15 +39,18 @@ void Close(KorDynReponse& r, int n) {
     r.setDeplacement(r.positionFinale() - r.positionInitiale());
 }
 
-// The first samples of a long record, as a recording of `durationMs` keeps
-// them: every sample taken before the duration had passed, and the one
-// taken then.
-KorDynReponse Prefix(const KorDynReponse& longue, int durationMs) {
-    KorDynReponse r = longue;
+// How many of a long record's samples a recording of `durationMs` keeps:
+// every sample taken before the duration had passed, and the one taken then.
+int Kept(const KorDynReponse& longue, int durationMs) {
     int n = 1;
     while (n < longue.echantillons() && longue.temps(n - 1) < durationMs) ++n;
+    return n;
+}
+
+KorDynReponse Prefix(const KorDynReponse& longue, int durationMs) {
+    KorDynReponse r = longue;
     r.setDuree(durationMs);
-    Close(r, n);
+    Close(r, Kept(longue, durationMs));
     return r;
 }
 
@@ -185,137 +90,215 @@ KorDynMesureEchelon Measure(const KorDynReponse& r) {
     return KorDynMesurerEchelon();
 }
 
-// The long record read plainly, with `noise` points of allowance: the
-// wavering, and the steps either way by which a final value read from fewer
-// readings may miss the long record's level (`reach`: two steps, and the
-// `hidden` two more when the reading flickers by whole steps, which hides a
-// slow move of that much over 200 ms).
+// The steady 3 s record read plainly.
 struct Truth {
     const KorDynReponse* r = nullptr;
-    int step = 1;
-    double noise = 0;
-    double hidden = 0;
-    double reach = 0;
-    double level = 0;  // the mean of the last second's readings
-    double move = 0;   // from the first reading to the level
-    int peak = 1;      // the first sample at the farthest reading beyond it
-    double excess = 0; // how far beyond
-    int restMs = 0;    // from when the steady reading stays where it ends
+    double level = 0;   // the mean of the last second's readings
+    double move = 0;    // from the first reading to the level
+    int peak = 1;       // the first sample at the farthest reading beyond it
+    double excess = 0;  // how far beyond
+    int restMs = 0;     // from when the reading stays where it ends
 
-    // `steady`: the same step read without the flicker or the noise (the arm
-    // moves the same), which tells when the arm came to rest.
-    Truth(const KorDynReponse& longue, const Sensor& s, const KorDynReponse& steady) : r(&longue), step(s.step) {
-        const int n = longue.echantillons();
-        noise = (s.flicker + 3) * s.step + s.points;
-        hidden = s.flicker > 0 ? 2 * s.step : 0;
-        reach = 2 * s.step + hidden + 0.5;
+    explicit Truth(const KorDynReponse& steady) : r(&steady) {
+        const int n = steady.echantillons();
         double sum = 0;
         int count = 0;
         for (int i = 0; i < n; ++i) {
-            if (longue.temps(i) < longue.temps(n - 1) - 1000) continue;
-            sum += X(longue, i);
+            if (steady.temps(i) < steady.temps(n - 1) - 1000) continue;
+            sum += X(steady, i);
             ++count;
         }
         level = sum / count;
-        move = level - X(longue, 0);
-        const int sens = longue.amplitudeEchelon() > 0 ? 1 : -1;
-        for (int i = 2; i < n; ++i) peak = sens * X(longue, i) > sens * X(longue, peak) ? i : peak;
-        excess = sens * (X(longue, peak) - level);
-        const int ns = steady.echantillons();
-        int rest = ns - 1;
-        while (rest >= 1 && X(steady, rest - 1) == X(steady, ns - 1)) --rest;
+        move = level - X(steady, 0);
+        for (int i = 2; i < n; ++i) peak = Sens() * X(steady, i) > Sens() * X(steady, peak) ? i : peak;
+        excess = Sens() * (X(steady, peak) - level);
+        int rest = n - 1;
+        while (rest >= 1 && X(steady, rest - 1) == X(steady, n - 1)) --rest;
         restMs = steady.temps(rest);
     }
+    int Sens() const { return r->amplitudeEchelon() >= 0 ? 1 : -1; }
     // The time of the sample after the last one (before `n`) farther than
-    // `band` points from the level; of sample 1 when there is none.
+    // `band` points from the level; of sample 1 when there is none, of the
+    // last when it is that one.
     int After(int n, double band) const {
         int k = n - 1;
         while (k >= 1 && std::fabs(X(*r, k) - level) <= band) --k;
-        return r->temps(std::max(1, k + 1));
+        return r->temps(std::min(std::max(1, k + 1), n - 1));
+    }
+    // The times of the first and last samples whose reading lies within
+    // `slack` of the peak's.
+    std::pair<int, int> NearPeak(double slack) const {
+        std::pair<int, int> span{-1, -1};
+        for (int i = 1; i < r->echantillons(); ++i) {
+            if (Sens() * (X(*r, peak) - X(*r, i)) > slack) continue;
+            if (span.first < 0) span.first = r->temps(i);
+            span.second = r->temps(i);
+        }
+        return span;
     }
 };
 
+// The verdicts of a run of analyses against the truth, and the worst
+// distances of their figures from it.
 struct Tally {
-    int analyses = 0, settled = 0, wrong = 0, due = 0, waited = 0, withheld = 0;
-    double percent = 0, points = 0;
-    int peakMs = 0, responseMs = 0;
+    int analyses = 0, figures = 0, moving = 0, still = 0, noisy = 0, wrong = 0;
+    int due = 0, waited = 0, withheld = 0, longestWaitMs = 0;
+    double finalPoints = 0, finalMove = 0, percent = 0, peakMs = 0, responseMs = 0;
+    // The final value's and the overshoot's distances over the reading's
+    // own: its noise and its sensor's step.
+    double finalUnits = 0, percentUnits = 0;
 
-    // `m`, the analysis of the first `n` samples, against the truth; `gap`
-    // the time between two samples around the figures compared.
-    void Compare(const KorDynMesureEchelon& m, int n, const Truth& t, int gap, const std::string& what) {
+    // `m`, the analysis of the first `n` samples, read through a noise
+    // that moves a reading by up to `noise` points, against the truth;
+    // `gap` the time between two samples around the figures compared.
+    void Compare(const KorDynMesureEchelon& m, int n, const Truth& t, double noise, int step, int gap,
+                 const std::string& what) {
         ++analyses;
-        if (!m.etablie) return;
-        ++settled;
+        const double moved = std::fabs(t.move), band = moved / 20;
         std::string fault;
-        const double moved = std::fabs(t.move);
-        // The final value, and with it the position error: within reach of
-        // the level.
-        const double dFinal = std::fabs(static_cast<double>(m.finale) - t.level);
-        points = std::max(points, dFinal);
-        if (dFinal > t.reach) fault += " final value";
-        // The 5 % response: after the last reading surely outside the band,
-        // no later than after the last one not surely within it.
-        const int early = t.After(n, moved / 20 + t.noise), late = t.After(n, moved / 20 - t.noise);
-        responseMs = std::max({responseMs, early - m.tempsReponse, m.tempsReponse - late});
-        if (m.tempsReponse < early - gap || m.tempsReponse > late + gap) fault += " response time";
-        // The overshoot: the same farthest reading, as far beyond within the
-        // allowance; none only when the long record shows none beyond it.
-        if (m.pic == 0) {
-            if (t.excess > 8 + t.noise + t.hidden) fault += " overshoot missed";
-        } else {
-            const double dp = std::fabs(m.pourcent - t.excess * 100.0 / moved);
-            const int dt = std::abs(m.tempsDepassement - t.r->temps(t.peak));
-            percent = std::max(percent, dp);
-            peakMs = std::max(peakMs, dt);
-            // The final value's reach, over the move and beyond the peak.
-            if (dp > t.reach * 120.0 / moved || dt > gap) fault += " overshoot";
+        switch (m.etat) {
+            case KorDynEtat::kEndommage: fault = " said damaged"; break;
+            case KorDynEtat::kEnMouvement: ++moving; return;
+            case KorDynEtat::kImmobile:
+                // A move within twice the noise, from a first reading and a
+                // level that each carry it.
+                ++still;
+                if (moved > 4 * noise + step + 1) fault = " said not to have moved";
+                break;
+            case KorDynEtat::kBruite:
+                // A noise, or a creep of the sensor's step, more than half
+                // the band.
+                ++noisy;
+                if (band > 2 * (noise + step) + 2) fault = " said too noisy for its band";
+                break;
+            case KorDynEtat::kRepos:
+                ++figures;
+                if (moved <= noise) fault = " figures of no move";
+                else if (noise > band) fault = " figures under a noise wider than its band";
+                else fault = Figures(m, n, t, noise, step, gap);
+                break;
         }
         if (fault.empty()) return;
         ++wrong;
         ADD_FAILURE() << what << ":" << fault << ": " << m.pourcent << " % at " << m.tempsDepassement
                       << " ms, final " << m.finale << ", response " << m.tempsReponse << " ms; over 3 s "
                       << t.excess * 100.0 / moved << " % at " << t.r->temps(t.peak) << " ms, level " << t.level
-                      << ", response " << early << " to " << late << " ms";
+                      << ", move " << t.move << ", response " << t.After(n, band) << " ms";
+    }
+
+    std::string Figures(const KorDynMesureEchelon& m, int n, const Truth& t, double noise, int step, int gap) {
+        std::string fault;
+        const double moved = std::fabs(t.move), band = moved / 20;
+        // The final value: the level, to three times the noise (a drift or
+        // a turn no larger than the noise over 200 ms cannot be told from
+        // it, least of all under a noise that holds or swings), a rounding
+        // and the sensor's step (an arm may creep by one after its reading
+        // held still for 200 ms).
+        const double reach = 3 * noise + step + 0.5;
+        const double dFinal = std::fabs(static_cast<double>(m.finale) - t.level);
+        finalPoints = std::max(finalPoints, dFinal);
+        finalMove = std::max(finalMove, 100.0 * dFinal / moved);
+        finalUnits = std::max(finalUnits, dFinal / (noise + step));
+        if (dFinal > reach) fault += " final value";
+        // The 5 % response: a reading a noise away, the final value a reach
+        // away: after the last reading surely outside the band, no later
+        // than after the last one not surely within it.
+        const double slack = noise + reach;
+        const int early = t.After(n, band + slack), late = t.After(n, band - slack);
+        responseMs = std::max({responseMs, static_cast<double>(early - m.tempsReponse),
+                               static_cast<double>(m.tempsReponse - late)});
+        if (m.tempsReponse < early - gap || m.tempsReponse > late + gap) fault += " response time";
+        // The overshoot: none only when the truth's is within the 8 points
+        // and the noise; else as far beyond, near the same sample.
+        const double truthPercent = t.excess * 100.0 / moved;
+        if (m.pic == 0) {
+            if (t.excess > 8 + slack) fault += " overshoot missed";
+            return fault;
+        }
+        const double dp = std::fabs(m.pourcent - truthPercent);
+        percent = std::max(percent, dp);
+        percentUnits = std::max(percentUnits, dp / (100.0 * (noise + step) / moved));
+        // The peak's reading and the final value, off by the slack, and the
+        // move by the final value's reach.
+        if (dp > (100.0 * slack + truthPercent * reach) / moved) fault += " overshoot";
+        const auto [from, to] = t.NearPeak(slack);
+        peakMs = std::max({peakMs, static_cast<double>(from - m.tempsDepassement),
+                           static_cast<double>(m.tempsDepassement - to)});
+        if (m.tempsDepassement < from - gap || m.tempsDepassement > to + gap) fault += " overshoot time";
+        return fault;
     }
     std::string Report() const {
-        char s[200];
+        char s[500];
         std::snprintf(s, sizeof s,
-                      "%d analyses, %d settled, %d wrong, %d due of which %d waited and %d withheld; worst %.2f %%, "
-                      "%.1f points, peak %d ms, response %d ms beyond",
-                      analyses, settled, wrong, due, waited, withheld, percent, points, peakMs, responseMs);
+                      "%d analyses: %d with figures, %d not settled, %d no move, %d too noisy, %d wrong; %d due of "
+                      "which %d waited (%d ms at most) and %d withheld; worst final value %.0f points, %.2f %% of the move, %.2f "
+                      "times the noise and step; worst overshoot %.2f %% of the move, %.2f times their share; "
+                      "peak %.0f ms, response %.0f ms beyond",
+                      analyses, figures, moving, still, noisy, wrong, due, waited, longestWaitMs, withheld, finalPoints,
+                      finalMove,
+                      finalUnits, percent, percentUnits, peakMs, responseMs);
         return s;
     }
 };
 
-struct Step {
-    int masses;
-    double degrees;
-};
-
-std::vector<Step> Steps(bool ninety = true) {
-    std::vector<Step> steps;
-    for (int masses = 0; masses <= 3; ++masses) {
-        for (double amplitude : {10.0, 30.0, 60.0, 90.0}) {
-            if (amplitude == 90.0 && !ninety) continue;
-            for (int sens : {1, -1}) steps.push_back({masses, sens * amplitude});
+class ResponseSweep : public ResponseFixture {
+protected:
+    // A step of `degrees` from `fromDegrees`, recorded for `durationMs`, from
+    // the same start every time: a fresh clock and board, the bench's
+    // default settings (or the exercise's, written by `settings`), `masses`
+    // on the arm in its plane, held at its start for a second, read by a
+    // sensor of `step` points (12 bits whole, or the 10-bit reading), its
+    // reading flickering by `flicker` steps either way.
+    KorDynReponse Record(int step, int masses, double fromDegrees, double degrees, int durationMs, bool tenBits = false,
+                         int flicker = 0, unsigned seed = 1, const std::function<void()>& settings = {},
+                         bool vertical = true) {
+        rte::CloseAllComPorts();
+        ResetLinkState();
+        clocks_.emplace_back(0.0001);
+        rte::SetClock(&clocks_.back());
+        sim::ArmParams arm;
+        arm.sensorStepPoints = step;
+        arm.flickerSteps = flicker;
+        arm.flickerSeed = seed;
+        sim::SimBoard* b = Board(1, 2, 1, true, arm);
+        ServoSettings(1);
+        if (tenBits) KorG.carte(1).setTypeCapteur(0);
+        CalibrateOnArm(1, *b);
+        // A move of 90° and its overshoot do not fit between the soft limits.
+        if (std::fabs(degrees) > 60) KorG.carte(1).setButeesActives(0);
+        b->Arm().SetLoad(masses);
+        b->Arm().SetVerticalPlane(vertical);
+        b->Arm().SetAngleDegrees(fromDegrees);
+        EXPECT_EQ(KorInitCom(kLiaisonRs232), 0);
+        if (settings) settings();
+        KorChargerCarte();
+        const double end = Timer() + 1.0;
+        while (Timer() < end) {
+            KorLirePositionAxe(1);
+            clocks_.back().Advance(0.005);
         }
+        if (!settings) {
+            KorDynG = KorDynReponse();
+            StepSettings(durationMs, KorPasEnPts(1, degrees));
+        }
+        KorDynG.setTypeReponse(kKorDynEchelon);
+        KorDynG.setAxe(1);
+        KorDynG.setAmplitudeEchelon(KorPasEnPts(1, degrees));
+        EXPECT_EQ(KorDynAcquerir(), 1) << "error " << KorErreur();
+        return KorDynG;
     }
-    return steps;
-}
 
-// Centred on 45°, so that the overshoot stays on the bench.
-double From(double degrees) { return 45.0 - degrees / 2; }
-
-unsigned Seed(const Step& s) { return static_cast<unsigned>(1000 * s.masses + 500 + s.degrees); }
+    std::deque<rte::FakeClock> clocks_;
+};
 
 TEST_F(ResponseSweep, AShortRecordIsTheStartOfTheLongOne) {
     BoardOneInTable();
-    for (const Sensor& sensor : {kBench, kWavering[3], kNoisy[2]}) {
-        SCOPED_TRACE(sensor.name);
-        const KorDynReponse longue = Record(sensor, 7, 2, From(30), 30, 3000);
+    for (int flicker : {0, 2}) {
+        SCOPED_TRACE(flicker);
+        const KorDynReponse longue = Record(4, 2, 30, 30, 3000, true, flicker, 7);
         for (int d : {100, 250, 370, 640, 1000}) {
             SCOPED_TRACE(d);
-            const KorDynReponse courte = Record(sensor, 7, 2, From(30), 30, d);
+            const KorDynReponse courte = Record(4, 2, 30, 30, d, true, flicker, 7);
             const KorDynReponse debut = Prefix(longue, d);
             ASSERT_EQ(courte.echantillons(), debut.echantillons());
             for (int i = 0; i < courte.echantillons(); ++i) {
@@ -328,55 +311,81 @@ TEST_F(ResponseSweep, AShortRecordIsTheStartOfTheLongOne) {
     }
 }
 
-// Every duration from 100 to `maxMs` of one long record, regular; with
-// `variants`, also read late and skipping.
-void SweepDurations(const KorDynReponse& longue, const KorDynReponse& steady, const Sensor& sensor,
-                    const std::string& what, int maxMs, bool variants, Tally& regular, Tally& late,
-                    Tally& skipping) {
-    const Truth truth(longue, sensor, steady);
-    const KorDynReponse longueSautee = Skipping(longue);
-    const Truth truthSautee(longueSautee, sensor, Skipping(steady));
-    // At rest from then on, the arm has shown its figures once the rest has
-    // lasted 200 ms, however its reading wavers. A run of the wavering that
-    // looks like a creep may hold them back for a moment (counted as
-    // waited): the same record 100 ms longer gives them.
-    const int shown = truth.restMs + kKorDynReposMinMs;
-    std::vector<bool> settled;
-    for (int d = 100; d <= maxMs + 100; d += 10) {
-        const std::string at = what + " over " + std::to_string(d) + " ms";
-        const KorDynReponse courte = Prefix(longue, d);
-        const KorDynMesureEchelon m = Measure(courte);
-        settled.push_back(m.etablie);
-        if (d > maxMs) continue;
-        regular.Compare(m, courte.echantillons(), truth, 10, at);
-        if (!variants) continue;
-        for (int k = 1; k <= 5; ++k)
-            late.Compare(Measure(Late(courte, k)), courte.echantillons(), truth, 10, at + " late");
-        const KorDynReponse sautee = Prefix(longueSautee, d);
-        skipping.Compare(Measure(sautee), sautee.echantillons(), truthSautee, 40, at + " skipping");
-    }
-    for (std::size_t i = 0; 100 + 10 * static_cast<int>(i) <= maxMs; ++i) {
-        const int d = 100 + 10 * static_cast<int>(i);
-        if (d < shown) continue;
-        ++regular.due;
-        if (!settled[i]) ++regular.waited;
-        if (std::find(settled.begin() + static_cast<long>(i), settled.begin() + static_cast<long>(i) + 11, true) !=
-            settled.begin() + static_cast<long>(i) + 11)
-            continue;
-        ++regular.withheld;
-        ADD_FAILURE() << what << " over " << d << " to " << d + 100 << " ms: at rest from " << truth.restMs
+// How long a run of noise that looks like a drift may hold the figures of
+// a record at rest back.
+constexpr int kAttenteMs = 100;
+
+// The durations due: from 200 ms after the truth's rest on, a record must
+// not say it has not settled; a run of noise that looks like a drift may
+// hold it back for a moment (counted as waited): the same record
+// kAttenteMs longer says it.
+void CountDue(const std::vector<std::pair<int, bool>>& verdicts, const Truth& truth, const std::string& what,
+              Tally& tally) {
+    int run = 0;
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        const auto [d, atRest] = verdicts[i];
+        if (d < truth.restMs + kKorDynReposMinMs || d + kAttenteMs > verdicts.back().first) continue;
+        ++tally.due;
+        run = atRest ? 0 : run + 10;
+        tally.longestWaitMs = std::max(tally.longestWaitMs, run);
+        if (atRest) continue;
+        ++tally.waited;
+        bool later = false;
+        for (std::size_t k = i; k < verdicts.size() && verdicts[k].first <= d + kAttenteMs; ++k)
+            later = later || verdicts[k].second;
+        if (later) continue;
+        ++tally.withheld;
+        ADD_FAILURE() << what << " over " << d << " to " << d + kAttenteMs << " ms: at rest from " << truth.restMs
                       << " ms, yet not settled";
     }
 }
 
-TEST_F(ResponseSweep, EveryShortRecordSaysItHasNotSettledOrGivesTheLongRecordsFigures) {
+struct Step {
+    int masses;
+    double degrees;
+};
+
+// Centred on 45°, so that the overshoot stays on the bench.
+double From(double degrees) { return 45.0 - degrees / 2; }
+
+// The bench's 10-bit sensor read steadily, with readings answered late or
+// skipped: steps of 10° to 90°, up and down, with 0 to 3 masses, every
+// duration from 100 ms to 1 s.
+TEST_F(ResponseSweep, TheBenchsSensorLateOrSkippingGivesTheTruthOrSaysItHasNotSettled) {
     BoardOneInTable();
     Tally regular, late, skipping;
-    for (const Step& s : Steps()) {
-        const std::string what = std::to_string(s.masses) + " masses, " + std::to_string(s.degrees) + "°";
-        SCOPED_TRACE(what);
-        const KorDynReponse longue = Record(kBench, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
-        SweepDurations(longue, longue, kBench, what, 1000, true, regular, late, skipping);
+    for (int masses = 0; masses <= 3; ++masses) {
+        for (double amplitude : {10.0, 30.0, 60.0, 90.0}) {
+            for (int sens : {1, -1}) {
+                const Step s{masses, sens * amplitude};
+                const std::string what = std::to_string(s.masses) + " masses, " + std::to_string(s.degrees) + "°";
+                SCOPED_TRACE(what);
+                const KorDynReponse longue = Record(4, s.masses, From(s.degrees), s.degrees, 3000, true);
+                const Truth truth(longue);
+                const KorDynReponse longueSautee = Skipping(longue);
+                const Truth truthSautee(longueSautee);
+                std::vector<std::pair<int, bool>> verdicts;
+                for (int d = 100; d <= 1000 + kAttenteMs; d += 10) {
+                    const std::string at = what + " over " + std::to_string(d) + " ms";
+                    const KorDynReponse courte = Prefix(longue, d);
+                    const KorDynMesureEchelon m = Measure(courte);
+                    verdicts.emplace_back(d, m.etablie);
+                    if (d > 1000) continue;
+                    regular.Compare(m, courte.echantillons(), truth, 0, 4, 10, at);
+                    for (int k = 1; k <= 5; ++k) {
+                        // The held readings hide how far the arm went meanwhile.
+                        const KorDynReponse enRetard = Late(courte, k);
+                        double cache = 0;
+                        for (int i = 0; i < courte.echantillons(); ++i)
+                            cache = std::max(cache, std::fabs(X(enRetard, i) - X(courte, i)));
+                        late.Compare(Measure(enRetard), courte.echantillons(), truth, cache, 4, 10, at + " late");
+                    }
+                    const KorDynReponse sautee = Prefix(longueSautee, d);
+                    skipping.Compare(Measure(sautee), sautee.echantillons(), truthSautee, 0, 4, 40, at + " skipping");
+                }
+                CountDue(verdicts, truth, what, regular);
+            }
+        }
     }
     RecordProperty("regular", regular.Report());
     RecordProperty("late", late.Report());
@@ -385,52 +394,185 @@ TEST_F(ResponseSweep, EveryShortRecordSaysItHasNotSettledOrGivesTheLongRecordsFi
                 skipping.Report().c_str());
 }
 
-std::string Named(const Sensor& sensor, const Step& s) {
-    return std::string(sensor.name) + ", " + std::to_string(s.masses) + " masses, " + std::to_string(s.degrees) + "°";
-}
+// A sensor's noise: its reading flickers by up to `steps` of its steps
+// either way, drawn anew for each reading, alternating from one to the
+// next, or held for four readings at a time.
+enum class Shape { drawn, alternating, held };
+const char* const kShapes[] = {"drawn", "alternating", "held"};
 
-// A reading that wavers at rest by one or two of its sensor's steps still
-// settles 200 ms after the arm came to rest, and gives the same figures as
-// the long record. A 90° step runs past the sensor's last reading (4095),
-// where its flicker is cut off: the wavering sweep leaves it out.
-TEST_F(ResponseSweep, AWaveringReadingSettlesAndGivesTheLongRecordsFigures) {
-    BoardOneInTable();
-    for (const Sensor& sensor : kWavering) {
-        SCOPED_TRACE(sensor.name);
-        Tally regular, unused;
-        for (const Step& s : Steps(false)) {
-            const KorDynReponse longue = Record(sensor, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
-            const Sensor steadily{sensor.name, sensor.step, 0};
-            const KorDynReponse steady = Record(steadily, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
-            SweepDurations(longue, steady, sensor, Named(sensor, s), 1500, false, regular, unused, unused);
+int Flicker(Shape shape, int steps, int i, unsigned seed) {
+    switch (shape) {
+        case Shape::drawn: {
+            // splitmix64, as the simulator draws its flicker.
+            std::uint64_t z =
+                (static_cast<std::uint64_t>(seed) << 32) + static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ULL;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+            z ^= z >> 31;
+            return static_cast<int>(z % (2 * static_cast<std::uint64_t>(steps) + 1)) - steps;
         }
-        RecordProperty(sensor.name, regular.Report());
-        std::printf("%s: %s\n", sensor.name, regular.Report().c_str());
+        case Shape::alternating: return i % 2 ? steps : -steps;
+        case Shape::held: return (i / 4) % 2 ? steps : -steps;
     }
+    return 0;
 }
 
-// So does a reading that wavers by a few points that no step divides, on the
-// bench's sensor and on a coarser one: the steps found in its readings are
-// then of one point.
-TEST_F(ResponseSweep, ANoiseOfAFewPointsSettlesAndGivesTheLongRecordsFigures) {
+// One reading moved by a point: none, the reading at 650 ms (in the rest of
+// most steps, in the rise of the slowest), or each record's last one (which
+// has no reading after it to show it odd).
+enum class Glitch { none, at650, last };
+const char* const kGlitches[] = {"", ", one reading a point off at 650 ms", ", the last reading a point off"};
+
+// The sensors of 1, 3, 4, 12 and 16 points, their reading steady or
+// flickering by 1 to 4 steps in each shape, with or without one reading a
+// point off, under steps of 0° to 60° up and down, every duration from 100
+// to 1500 ms and from 2.8 to 3 s: the rule rests on what the readings show,
+// whatever the step.
+TEST_F(ResponseSweep, ANoisyOrGlitchedReadingGivesTheTruthsFiguresOrSaysWhyNot) {
     BoardOneInTable();
-    Tally regular[std::size(kNoisy)], unused;
-    for (const Step& s : Steps(false)) {
-        for (int step : {4, 16}) {
-            const Sensor steadily{"", step, 0};
-            const KorDynReponse steady = Record(steadily, Seed(s), s.masses, From(s.degrees), s.degrees, 3000);
-            for (std::size_t k = 0; k < std::size(kNoisy); ++k) {
-                const Sensor& sensor = kNoisy[k];
-                if (sensor.step != step) continue;
-                SweepDurations(WithNoise(steady, sensor, Seed(s)), steady, sensor, Named(sensor, s), 1500, false,
-                               regular[k], unused, unused);
+    const Step steps[] = {{0, 0}, {1, 3}, {2, -3}, {3, 10}, {0, -10}, {1, 30}, {2, -30}, {3, 60}, {1, -60}};
+    Tally all, noiseless, bySensor[5];
+    const int sensors[] = {1, 3, 4, 12, 16};
+    for (std::size_t k = 0; k < std::size(sensors); ++k) {
+        const int q = sensors[k];
+        for (const Step& s : steps) {
+            const KorDynReponse steady = Record(q, s.masses, From(s.degrees), s.degrees, 3000);
+            const Truth truth(steady);
+            for (int flicker = 0; flicker <= 4; ++flicker) {
+                for (int shape = 0; shape < (flicker ? 3 : 1); ++shape) {
+                    for (int glitch = 0; glitch < 3; ++glitch) {
+                        const unsigned seed = static_cast<unsigned>(1000 * q + 100 * s.masses + 500 + s.degrees);
+                        const std::string what = "sensor of " + std::to_string(q) + " points, ±" +
+                                                 std::to_string(flicker) + " steps " + kShapes[shape] +
+                                                 kGlitches[glitch] + ", " + std::to_string(s.masses) + " masses, " +
+                                                 std::to_string(s.degrees) + "°";
+                        KorDynReponse noisy = steady;
+                        const int at650 = Kept(steady, 650) - 1;
+                        for (int i = 0; i < steady.echantillons(); ++i) {
+                            const int off = q * Flicker(static_cast<Shape>(shape), flicker, i, seed) +
+                                            (glitch == 1 && i == at650 ? 1 : 0);
+                            noisy.setEchantillon(kKorDynPosition, i, X(steady, i) + off);
+                        }
+                        noisy.setPositionInitiale(X(noisy, 0));
+                        const double noise = q * flicker + (glitch ? 1 : 0);
+                        Tally& tally = flicker == 0 && glitch == 0 ? noiseless : all;
+                        std::vector<std::pair<int, bool>> verdicts;
+                        KorDynG = noisy;
+                        // Every duration to 1.5 s, and the last 200 ms of
+                        // the 3 s record: two runs of durations.
+                        std::vector<std::pair<int, bool>> fin;
+                        std::vector<int> durations;
+                        for (int d = 100; d <= 1500 + kAttenteMs; d += 10) durations.push_back(d);
+                        for (int d = 2800; d <= 3000; d += 10) durations.push_back(d);
+                        for (int d : durations) {
+                            const int n = Kept(noisy, d);
+                            Close(KorDynG, n);
+                            const int last = X(KorDynG, n - 1);
+                            if (glitch == 2) KorDynG.setEchantillon(kKorDynPosition, n - 1, last + 1);
+                            const KorDynMesureEchelon m = KorDynMesurerEchelon();
+                            KorDynG.setEchantillon(kKorDynPosition, n - 1, last);
+                            (d < 2800 ? verdicts : fin).emplace_back(d, m.etablie);
+                            if (d > 1500 && d < 2800) continue;
+                            const std::string at = what + " over " + std::to_string(d) + " ms";
+                            tally.Compare(m, n, truth, noise, q, 10, at);
+                            bySensor[k].Compare(m, n, truth, noise, q, 10, at);
+                        }
+                        CountDue(verdicts, truth, what, tally);
+                        CountDue(fin, truth, what, tally);
+                    }
+                }
+            }
+        }
+        const std::string name = "sensor of " + std::to_string(q) + " points";
+        RecordProperty(name, bySensor[k].Report());
+        std::printf("%s: %s\n", name.c_str(), bySensor[k].Report().c_str());
+    }
+    RecordProperty("steady", noiseless.Report());
+    RecordProperty("noisy", all.Report());
+    std::printf("steady: %s\nwith a noise: %s\n", noiseless.Report().c_str(), all.Report().c_str());
+}
+
+// An exercise's record lasts what the exercise sets. For every step its
+// pages make (exercise 1's 60° at KP 100, exercise 2's 30°, 45° and 60° at
+// KP 150, from 0°; exercise 3's 30° at KP 50, 100, 150 and 200, from 20°,
+// above its lower soft limit of -0.5°, which the arm sags past at KP 50
+// when held at 0°), with 0 to 3 masses in either plane, read by the 10-bit
+// or the 12-bit sensor, the record gives its figures, their final value
+// within two of the sensor's steps, or a tenth of the 5 % band, of the same
+// step's level over 4 s (a creep too slow to move a figure may go on);
+// only at KP 50, where the arm may creep on for seconds, may it instead
+// give the exercise's message, which tells what can be done, and then only
+// when the reading changed in the record's last 200 ms.
+struct Experience {
+    const char* name;
+    void (*settings)();
+    int kp;
+    double from, degrees;
+};
+const Experience kExperiences[] = {
+    {"exercise 1", InitParamTP1, 100, 0, 60},  {"exercise 2", InitParamTP2, 150, 0, 30},
+    {"exercise 2", InitParamTP2, 150, 0, 45},  {"exercise 2", InitParamTP2, 150, 0, 60},
+    {"exercise 3", InitParamTP3, 50, 20, 30},  {"exercise 3", InitParamTP3, 100, 20, 30},
+    {"exercise 3", InitParamTP3, 150, 20, 30}, {"exercise 3", InitParamTP3, 200, 20, 30},
+};
+constexpr int kKpLent = 50;
+
+TEST_F(ResponseSweep, EveryExerciseRecordsLongEnoughForItsStepsOrTellsWhatCanBeDone) {
+    BoardOneInTable();
+    int records = 0, messages = 0;
+    double worstFinal = 0;
+    for (const Experience& e : kExperiences) {
+        for (int masses = 0; masses <= 3; ++masses) {
+            for (bool vertical : {true, false}) {
+                for (bool tenBits : {true, false}) {
+                    const std::string what = std::string(e.name) + ", KP " + std::to_string(e.kp) + ", " +
+                                             std::to_string(e.degrees) + "°, " + std::to_string(masses) +
+                                             " masses, " + (vertical ? "vertical" : "horizontal") +
+                                             (tenBits ? ", 10 bits" : ", 12 bits");
+                    SCOPED_TRACE(what);
+                    auto record = [&](bool longer) {
+                        auto settings = [&] {
+                            e.settings();
+                            KorG.carte(1).setKp(e.kp);
+                            if (longer) KorDynG.setDuree(4000);
+                        };
+                        return Record(tenBits ? 4 : 1, masses, e.from, e.degrees, 0, tenBits, 0, 1, settings, vertical);
+                    };
+                    const KorDynReponse r = record(false), longue = record(true);
+                    ++records;
+                    const Truth truth(longue);
+                    const int step = tenBits ? 4 : 1, end = r.temps(r.echantillons() - 1);
+                    bool held = true;
+                    for (int i = 0; i < r.echantillons(); ++i) {
+                        if (r.temps(i) >= end - kKorDynReposMinMs)
+                            held = held && X(r, i) == X(r, r.echantillons() - 1);
+                    }
+                    KorDynG = r;
+                    KorDynDureeFixeeG = true;
+                    KorDynAnalyserEchelon();
+                    KorDynDureeFixeeG = false;
+                    const std::string text = rte::Cp1252ToUtf8(KorDynG.analyse());
+                    const KorDynMesureEchelon m = Measure(r);
+                    if (m.etat == KorDynEtat::kRepos) {
+                        const double dFinal = std::fabs(static_cast<double>(m.finale) - truth.level);
+                        worstFinal = std::max(worstFinal, dFinal);
+                        EXPECT_LE(dFinal, std::max(2.0 * step, std::fabs(truth.move) / 20 / 10) + 0.5);
+                        continue;
+                    }
+                    ++messages;
+                    EXPECT_EQ(e.kp, kKpLent);
+                    EXPECT_FALSE(held);
+                    EXPECT_EQ(text.rfind(std::string(kKorDynNonEtablieTp) + "\n\nEcart de position : ", 0), 0u)
+                        << text;
+                }
             }
         }
     }
-    for (std::size_t k = 0; k < std::size(kNoisy); ++k) {
-        RecordProperty(kNoisy[k].name, regular[k].Report());
-        std::printf("%s: %s\n", kNoisy[k].name, regular[k].Report().c_str());
-    }
+    RecordProperty("records", records);
+    RecordProperty("messages", messages);
+    std::printf("%d exercise records: %d with figures (the final value %.0f points at most from the level over 4 s), "
+                "%d with the exercise's message\n",
+                records, records - messages, worstFinal, messages);
 }
 
 }  // namespace

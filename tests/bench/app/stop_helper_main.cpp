@@ -134,8 +134,8 @@ bool OpenBorrowingWindow(testsupport::ScriptedUser& user, const std::string& win
         ready("exercise 1 with KP 100", [] { return testsupport::ExerciseAtRest(kdx_tp1::kPanneau, 1) && Kp1() == 100; });
     } else if (window == "tp2") {
         exercise(kdx_bureau::kExercice2);
-        ready("exercise 2 with KP 150 and 1500 ms", [] {
-            return testsupport::ExerciseAtRest(kdx_tp2::kPanneau, 1) && Kp1() == 150 && KorDynG.duree() == 1500;
+        ready("exercise 2 with KP 150 and 2000 ms", [] {
+            return testsupport::ExerciseAtRest(kdx_tp2::kPanneau, 1) && Kp1() == 150 && KorDynG.duree() == 2000;
         });
     } else if (window == "tp3") {
         tp3Page3();
