@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "player/toolbox/panorama_atoms.h"
+#include "player/toolbox/panorama_codecs.h"
 #include "player/toolbox/panorama_samples.h"
 #include "player/toolbox/panorama_tiles.h"
 #include "player/toolbox/work_steps.h"
@@ -421,6 +422,8 @@ struct PanoramaMovieFile::Reading {
     std::string path;
     panorama_file_impl::Movie movie;
     std::vector<panorama_file_impl::NodePlan> plans;  // one a node, in the nodes' order
+    // Why a node loaded was shown without its hot spots; empty while none was.
+    std::string withoutHotSpots;
 };
 
 PanoramaMovieFile::PanoramaMovieFile() = default;
@@ -454,7 +457,7 @@ void PanoramaReading::Read() {
     file->defaultNode = reader.worldDefault != 0 ? reader.worldDefault : reader.nodes.front().id;
     file->nodes = std::move(reader.nodes);
     // The tracks move with their vector's storage: the plans still point at them.
-    file->reading_.reset(new PanoramaMovieFile::Reading{path, std::move(reader.movie), std::move(reader.plans)});
+    file->reading_.reset(new PanoramaMovieFile::Reading{path, std::move(reader.movie), std::move(reader.plans), {}});
     err = file->Load(file->defaultNode);
 }
 
@@ -492,6 +495,7 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
     }
     if (err == noErr) {
         *file = std::move(reading->file);
+        if (refused && *file) *refused = (*file)->reading_->withoutHotSpots;
         return noErr;
     }
     if (reading->file) reader.refuse(err, panorama_file_impl::TileTrouble(err, reading->file->defaultNode));
@@ -501,6 +505,8 @@ OSErr PanoramaMovieFile::Open(const std::string& hostPath, std::unique_ptr<Panor
 }
 
 int PanoramaTileDecodeCount() { return panorama_file_impl::decodedTiles; }
+
+std::vector<std::uint32_t> PanoramaTileFormats() { return panorama_file_impl::TileFormatsRead(); }
 
 std::unique_ptr<PanoramaMovieFile> PanoramaMovieFile::FromNodes(std::vector<PanoramaNode> nodes,
                                                                 std::uint32_t defaultNode, std::int32_t viewWidth,
@@ -537,10 +543,14 @@ OSErr PanoramaMovieFile::Load(std::uint32_t id, std::uint32_t keep) {
     if (!source.IsOpen()) return fnfErr;
     if (const OSErr err = panorama_file_impl::DecodePicture(source, plan, &node->picture); err != noErr) return err;
     if (plan.hotSpots.track) {
-        if (const OSErr err = panorama_file_impl::DecodeHotSpots(source, plan, &node->hotSpots); err != noErr) {
+        bool noIds = false;
+        if (const OSErr err = panorama_file_impl::DecodeHotSpots(source, plan, &node->hotSpots, &noIds); err != noErr) {
             node->picture = PanoramaPicture{};
             return err;
         }
+        if (noIds && reading_->withoutHotSpots.empty())
+            reading_->withoutHotSpots = "hot spots of node " + std::to_string(id) +
+                                        " in colours that name no hot spot: shown without its hot spots";
     }
     node->loaded = true;
     return noErr;

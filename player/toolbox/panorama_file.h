@@ -174,6 +174,9 @@ struct PanoramaNode {
 // Tiles decoded since the program started (tests count what an open
 // decodes).
 int PanoramaTileDecodeCount();
+// The formats (sample descriptions' four-character codes) a panorama's
+// tiles are read in; tiles of another make the movie refused.
+std::vector<std::uint32_t> PanoramaTileFormats();
 
 // A panorama movie's reading that the person's input paused
 // (PanoramaMovieFile::Open): all it had read and decoded, and where it was.

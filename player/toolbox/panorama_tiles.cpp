@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 
 #include "player/toolbox/av_handles.h"
+#include "player/toolbox/decoding_thread.h"
 #include "player/toolbox/movie_writer.h"
+#include "player/toolbox/panorama_codecs.h"
 #include "player/toolbox/work_steps.h"
 
 extern "C" {
@@ -18,22 +23,47 @@ extern "C" {
 
 namespace tbx::panorama_file_impl {
 
-int decodedTiles = 0;
+std::atomic<int> decodedTiles{0};
 
 namespace {
 
 // A tile is compressed: no more than this is read into memory whole.
 constexpr std::int64_t kLargestTileSample = 64 << 20;
+// Tiles of more pixels than this are decoded on the decoding thread: one
+// of them takes longer than a turn of the loop may (a node's picture may
+// be one tile of 64 million pixels), and the codec's call cannot listen.
+constexpr std::int64_t kTilePixelsDecodedHere = 1 << 20;
+// A tile's pixels are laid into its picture in slices of about this many,
+// a look for a stop or input between two.
+constexpr std::int64_t kPixelsBetweenLooks = 1 << 18;
 
 using DecoderPtr = av::CodecContextPtr;
 using av::FramePtr;
 using av::PacketPtr;
 
+std::uint32_t TileFormat(const std::string& d) { return Big32(Bytes(d, 4)); }
+
+// The colours of an 8-bit (or less) sample description's own colour
+// table, by their place (writers leave the index field 0); 0 when it has
+// none.
+std::size_t DescriptionColourTable(const std::string& d, std::uint32_t palette[256]) {
+    const int depth = Big16(Bytes(d, 82));
+    const std::int16_t table = static_cast<std::int16_t>(Big16(Bytes(d, 84)));
+    if (depth < 1 || depth > 8 || table != 0 || d.size() < kVideoDescription + 8) return 0;
+    const std::uint8_t* ct = Bytes(d, kVideoDescription);
+    const std::size_t entries = std::size_t{Big16(ct + 6)} + 1;
+    if (entries > 256 || d.size() < kVideoDescription + 8 + entries * 8) return 0;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* e = ct + 8 + i * 8;
+        palette[i] = 0xFF000000u | (std::uint32_t{e[2]} << 16) | (std::uint32_t{e[4]} << 8) | e[6];
+    }
+    return entries;
+}
+
 // The palette of an 8-bit (or less) sample description: its own colour
 // table when it has one, else a grey ramp.
 bool DescriptionPalette(const std::string& d, std::uint32_t palette[256]) {
     const int depth = Big16(Bytes(d, 82));
-    const std::int16_t table = static_cast<std::int16_t>(Big16(Bytes(d, 84)));
     const int bits = depth > 32 ? depth - 32 : depth;
     if (bits > 8 || bits < 1) return false;
     const int levels = 1 << bits;
@@ -41,110 +71,158 @@ bool DescriptionPalette(const std::string& d, std::uint32_t palette[256]) {
         const std::uint32_t g = static_cast<std::uint32_t>(255 - std::min(i, levels - 1) * 255 / (levels - 1));
         palette[i] = 0xFF000000u | (g << 16) | (g << 8) | g;
     }
-    if (depth > 32 || table != 0 || d.size() < kVideoDescription + 8) return true;
-    const std::uint8_t* ct = Bytes(d, kVideoDescription);
-    const std::size_t entries = std::size_t{Big16(ct + 6)} + 1;
-    if (entries > 256 || d.size() < kVideoDescription + 8 + entries * 8) return true;
-    // Entries by their place: writers leave the index field 0.
-    for (std::size_t i = 0; i < entries; ++i) {
-        const std::uint8_t* e = ct + 8 + i * 8;
-        palette[i] = 0xFF000000u | (std::uint32_t{e[2]} << 16) | (std::uint32_t{e[4]} << 8) | e[6];
-    }
+    DescriptionColourTable(d, palette);
     return true;
 }
 
-// The description's format, as the demuxer's tags name it.
-std::uint32_t TileTag(const std::string& d) {
-    const std::uint8_t* f = Bytes(d, 4);
-    return MKTAG(f[0], f[1], f[2], f[3]);
+AVCodecID TileCodec(std::uint32_t format) {
+    switch (format) {
+        case Code("raw "): return AV_CODEC_ID_RAWVIDEO;
+        case Code("jpeg"): return AV_CODEC_ID_MJPEG;
+        case Code("png "): return AV_CODEC_ID_PNG;
+        case Code("cvid"): return AV_CODEC_ID_CINEPAK;
+        case Code("rpza"): return AV_CODEC_ID_RPZA;
+        case Code("smc "): return AV_CODEC_ID_SMC;
+        case Code("rle "): return AV_CODEC_ID_QTRLE;
+        case Code("SVQ1"): return AV_CODEC_ID_SVQ1;
+        default: return AV_CODEC_ID_NONE;
+    }
 }
 
-AVCodecID TileCodec(const std::string& d) {
-    const AVCodecTag* const tables[] = {avformat_get_mov_video_tags(), nullptr};
-    return av_codec_get_id(tables, TileTag(d));
-}
-
+// A decoder of tiles of the description's format at width x height. It
+// may make no picture of more pixels than those (rows rounded up to what
+// decoders align them to): whatever a tile's bytes say, a larger one fails
+// before its picture is made.
 DecoderPtr OpenTileDecoder(const std::string& d, std::int32_t width, std::int32_t height) {
-    const std::uint32_t tag = TileTag(d);
-    const AVCodec* codec = avcodec_find_decoder(TileCodec(d));
+    const std::uint32_t format = TileFormat(d);
+    const AVCodec* codec = avcodec_find_decoder(TileCodec(format));
     if (!codec) return nullptr;
     DecoderPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder) return nullptr;
     decoder->width = width;
     decoder->height = height;
-    decoder->codec_tag = tag;
+    decoder->max_pixels = std::int64_t{FFALIGN(width, 64)} * FFALIGN(height, 64);
+    // The demuxer's tag: the little-endian four characters.
+    decoder->codec_tag = MKTAG(format >> 24, (format >> 16) & 0xFF, (format >> 8) & 0xFF, format & 0xFF);
     // Depths over 32 are greys of depth - 32 bits.
     const int depth = Big16(Bytes(d, 82));
     decoder->bits_per_coded_sample = depth > 32 && depth <= 40 ? depth - 32 : depth;
     decoder->thread_count = 1;
-    // Codecs that need their configuration find it in an extension atom.
-    for (std::size_t at = kVideoDescription; d.size() - at >= 8;) {
-        const std::size_t size = Big32(Bytes(d, at));
-        if (size < 8 || size > d.size() - at) break;
-        const std::uint32_t type = Big32(Bytes(d, at + 4));
-        if (type == Code("avcC") || type == Code("hvcC") || type == Code("glbl")) {
-            decoder->extradata = static_cast<std::uint8_t*>(av_mallocz(size - 8 + AV_INPUT_BUFFER_PADDING_SIZE));
-            if (!decoder->extradata) return nullptr;
-            std::memcpy(decoder->extradata, Bytes(d, at + 8), size - 8);
-            decoder->extradata_size = static_cast<int>(size - 8);
-            break;
-        }
-        at += size;
-    }
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
     return decoder;
 }
 
-// Receives what tiles the decoder has ready and hands each to `take`.
-template <typename Take>
-OSErr Drain(AVCodecContext* decoder, AVFrame* frame, int* done, int total, Take& take) {
-    for (;;) {
-        const int rc = avcodec_receive_frame(decoder, frame);
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return noErr;
-        if (rc < 0) return codecErr;
-        if (*done >= total) return codecErr;
-        ++decodedTiles;
-        const OSErr err = take(*frame, *done);
-        av_frame_unref(frame);
-        if (err != noErr) return err;
-        ++*done;
-        CountWorkSteps(1);
+// One tile decoded, in the form its picture keeps (4-byte pixels or 1-byte
+// ids): its rows `stride` bytes apart from `at`.
+struct TilePixels {
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    std::size_t stride = 0;
+    const std::uint8_t* Row(std::int32_t y) const { return bytes.data() + at + static_cast<std::size_t>(y) * stride; }
+};
+
+// What makes a decoded tile's pixels; noErr, or why it cannot.
+using Convert = std::function<OSErr(const AVFrame&, TilePixels*)>;
+
+// The decoder of a layout's tiles and what it made of the last packet,
+// shared with the decoding thread while it decodes one.
+struct TileDecoder {
+    DecoderPtr decoder;
+    FramePtr frame;
+    PacketPtr packet;
+    Convert convert;
+    std::int32_t width = 0, height = 0;
+    std::vector<TilePixels> ready;
+    OSErr err = noErr;
+
+    // The packet sent (the end of the data when `last`), and the tiles it
+    // made received, each checked for its size and converted.
+    void Decode(bool last) {
+        const int sent = avcodec_send_packet(decoder.get(), last ? nullptr : packet.get());
+        av_packet_unref(packet.get());
+        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) err = codecErr;
+        while (err == noErr) {
+            const int rc = avcodec_receive_frame(decoder.get(), frame.get());
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) break;
+            if (rc < 0) {
+                err = codecErr;
+                break;
+            }
+            ++decodedTiles;
+            TilePixels tile;
+            err = frame->width == width && frame->height == height ? convert(*frame, &tile) : badImageDescription;
+            if (err == noErr) ready.push_back(std::move(tile));
+            av_frame_unref(frame.get());
+        }
     }
+};
+
+// The tile's own header against the size declared for it, before anything
+// decodes it: a tile coding another size is refused (badImageDescription),
+// one whose header cannot be read does not decode (codecErr).
+OSErr CheckCodedSize(std::uint32_t format, const std::string& bytes, std::int32_t width, std::int32_t height) {
+    std::int32_t w = 0, h = 0;
+    switch (ReadCodedSize(format, Bytes(bytes), bytes.size(), &w, &h)) {
+        case CodedSize::ofDescription: return noErr;
+        case CodedSize::read: return w == width && h == height ? noErr : badImageDescription;
+        case CodedSize::unreadable: return codecErr;
+    }
+    return codecErr;
 }
 
-// Decodes the layout's tiles in order, each handed to `take(frame, n)`.
-template <typename Take>
-OSErr DecodeTiles(Source& source, const TileLayout& layout, Take take) {
+// Decodes the layout's tiles in order, each converted by `convert` (where
+// it decodes) and handed to `place(tile, n)`. A stop or input is looked
+// for before each tile, and while a large one decodes.
+template <typename Place>
+OSErr DecodeTiles(Source& source, const TileLayout& layout, Convert convert, Place place) {
     const std::string& d = layout.track->description;
-    DecoderPtr decoder = OpenTileDecoder(d, layout.TileWidth(), layout.TileHeight());
-    if (!decoder) return codecErr;
+    const std::uint32_t format = TileFormat(d);
+    const std::int32_t tw = layout.TileWidth(), th = layout.TileHeight();
+    auto tiles = std::make_shared<TileDecoder>();
+    tiles->decoder = OpenTileDecoder(d, tw, th);
+    if (!tiles->decoder) return codecErr;
+    tiles->frame.reset(av_frame_alloc());
+    tiles->packet.reset(av_packet_alloc());
+    if (!tiles->frame || !tiles->packet) return memFullErr;
+    tiles->convert = std::move(convert);
+    tiles->width = tw;
+    tiles->height = th;
     std::uint32_t palette[256];
     const bool paletted = DescriptionPalette(d, palette);
-    FramePtr frame(av_frame_alloc());
-    PacketPtr packet(av_packet_alloc());
-    if (!frame || !packet) return memFullErr;
+    const bool large = std::int64_t{tw} * th > kTilePixelsDecodedHere;
     const int total = static_cast<int>(layout.count);
     int done = 0;
     std::string bytes;
-    for (std::size_t index = layout.first; index < layout.first + layout.count; ++index) {
+    for (std::size_t index = layout.first; index <= layout.first + layout.count; ++index) {
         // A large node takes a while: the program may be asked to end meanwhile.
         if (WorkShouldEnd()) return userCanceledErr;
-        const Sample& s = layout.track->samples[index];
-        if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
-        if (av_new_packet(packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
-        std::memcpy(packet->data, bytes.data(), bytes.size());
-        packet->flags |= AV_PKT_FLAG_KEY;
-        if (paletted) {
-            std::uint8_t* side = av_packet_new_side_data(packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
-            if (side) std::memcpy(side, palette, AVPALETTE_SIZE);
+        const bool last = index == layout.first + layout.count;
+        if (!last) {
+            const Sample& s = layout.track->samples[index];
+            if (!source.ReadString(s.offset, s.size, kLargestTileSample, &bytes)) return invalidMovie;
+            if (const OSErr err = CheckCodedSize(format, bytes, tw, th); err != noErr) return err;
+            if (av_new_packet(tiles->packet.get(), static_cast<int>(bytes.size())) < 0) return memFullErr;
+            std::memcpy(tiles->packet->data, bytes.data(), bytes.size());
+            tiles->packet->flags |= AV_PKT_FLAG_KEY;
+            if (paletted) {
+                std::uint8_t* side = av_packet_new_side_data(tiles->packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+                if (side) std::memcpy(side, palette, AVPALETTE_SIZE);
+            }
         }
-        const int rc = avcodec_send_packet(decoder.get(), packet.get());
-        av_packet_unref(packet.get());
-        if (rc < 0 && rc != AVERROR(EAGAIN)) return codecErr;
-        if (const OSErr err = Drain(decoder.get(), frame.get(), &done, total, take); err != noErr) return err;
+        if (!large)
+            tiles->Decode(last);
+        else if (!RunWhileListening([tiles, last] { tiles->Decode(last); }))
+            return userCanceledErr;
+        std::vector<TilePixels> ready = std::move(tiles->ready);
+        tiles->ready.clear();
+        for (const TilePixels& tile : ready) {
+            if (done >= total) return codecErr;
+            if (const OSErr err = place(tile, done); err != noErr) return err;
+            ++done;
+            CountWorkSteps(1);
+        }
+        if (tiles->err != noErr) return tiles->err;
     }
-    avcodec_send_packet(decoder.get(), nullptr);
-    if (const OSErr err = Drain(decoder.get(), frame.get(), &done, total, take); err != noErr) return err;
     return done == total ? noErr : codecErr;
 }
 
@@ -163,6 +241,91 @@ OSErr MakePixels(std::vector<T>* pixels, std::size_t count, T value) {
     return noErr;
 }
 
+// Tile n's pixels laid into the picture as seen (made, `fill`, once the
+// first tile comes), in slices with a look for a stop or input between.
+template <typename T>
+OSErr PlaceTile(const TileLayout& l, const TilePixels& tile, int n, std::int32_t width, std::int32_t height,
+                T fill, T set, std::vector<T>* pixels) {
+    if (pixels->empty()) {
+        const std::size_t count = static_cast<std::size_t>(width) * height;
+        if (const OSErr made = MakePixels(pixels, count, fill); made != noErr) return made;
+    }
+    const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
+    const std::int32_t rowsBetweenLooks = static_cast<std::int32_t>(std::max<std::int64_t>(1, kPixelsBetweenLooks / tw));
+    for (std::int32_t y = 0; y < th; ++y) {
+        if (y > 0 && y % rowsBetweenLooks == 0 && WorkShouldEnd()) return userCanceledErr;
+        const std::uint8_t* row = tile.Row(y);
+        for (std::int32_t x = 0; x < tw; ++x) {
+            T p;
+            std::memcpy(&p, row + static_cast<std::size_t>(x) * sizeof(T), sizeof(T));
+            std::int32_t sx, sy;
+            l.Place(n, x, y, &sx, &sy);
+            (*pixels)[static_cast<std::size_t>(sy) * width + sx] = p | set;
+        }
+    }
+    return noErr;
+}
+
+// A component's value of `depth` bits at 8 bits.
+std::uint32_t EightBits(std::uint32_t v, int depth) {
+    if (depth >= 8) return v >> (depth - 8);
+    return v * 255 / ((1u << depth) - 1);
+}
+
+// An error of the hot spots' own: their pixels name no ids.
+constexpr OSErr kNoIds = 1;
+
+// The ids of a decoded hot-spot tile: the indices of an indexed one; of
+// one in greys, each grey's level, as the 8-bit grey tiles hold them; of
+// one in colours, the place of each colour in the description's own
+// colour table, or without one a grey's level. kNoIds when a pixel names
+// none (a colour outside the table, a colour of no grey without one) or the
+// format is luma and chroma (a lossy one's).
+OSErr IdsOf(const AVFrame& f, const std::unordered_map<std::uint32_t, std::uint8_t>& table, TilePixels* ids) {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
+    if (!desc) return kNoIds;
+    const bool rgb = (desc->flags & AV_PIX_FMT_FLAG_RGB) != 0;
+    const bool indexed = (desc->flags & AV_PIX_FMT_FLAG_PAL) != 0;
+    if (!indexed && !rgb && desc->nb_components > 2) return kNoIds;
+    ids->stride = static_cast<std::size_t>(f.width);
+    ids->bytes.resize(ids->stride * static_cast<std::size_t>(f.height));
+    if (indexed || f.format == AV_PIX_FMT_GRAY8) {
+        for (int y = 0; y < f.height; ++y)
+            std::memcpy(ids->bytes.data() + static_cast<std::size_t>(y) * ids->stride,
+                        f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0], ids->stride);
+        return noErr;
+    }
+    const int channels = rgb ? 3 : 1;
+    std::vector<std::uint16_t> line(static_cast<std::size_t>(f.width) * channels);
+    const std::uint8_t* data[4] = {f.data[0], f.data[1], f.data[2], f.data[3]};
+    for (int y = 0; y < f.height; ++y) {
+        for (int c = 0; c < channels; ++c)
+            av_read_image_line2(line.data() + static_cast<std::size_t>(c) * f.width, data, f.linesize, desc, 0, y, c,
+                                f.width, 0, 2);
+        std::uint8_t* out = ids->bytes.data() + static_cast<std::size_t>(y) * ids->stride;
+        for (int x = 0; x < f.width; ++x) {
+            std::uint32_t level[3];
+            for (int c = 0; c < channels; ++c)
+                level[c] = EightBits(line[static_cast<std::size_t>(c) * f.width + x], desc->comp[c].depth);
+            if (!rgb) {
+                out[x] = static_cast<std::uint8_t>(level[0]);
+                continue;
+            }
+            const std::uint32_t colour = 0xFF000000u | (level[0] << 16) | (level[1] << 8) | level[2];
+            if (!table.empty()) {
+                const auto found = table.find(colour);
+                if (found == table.end()) return kNoIds;
+                out[x] = found->second;
+            } else if (level[0] == level[1] && level[1] == level[2]) {
+                out[x] = static_cast<std::uint8_t>(level[0]);
+            } else {
+                return kNoIds;
+            }
+        }
+    }
+    return noErr;
+}
+
 }  // namespace
 
 OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* picture) {
@@ -171,69 +334,46 @@ OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* pictu
     picture->width = l.SeenWidth();
     picture->height = l.SeenHeight();
     // Set up once for the node's tiles, which share a format.
-    av::Conversion conversion;
-    // The scaler writes whole vectors: rows with room to spare, one more row.
-    const int stride = (tw * 4 + 63) & ~63;
-    std::vector<std::uint8_t> converted(static_cast<std::size_t>(stride) * (th + 1) + 64);
-    std::uint8_t* base = converted.data();
-    base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
-    const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
-        if (f.width != tw || f.height != th) return badImageDescription;
-        // Made once a tile has its declared size: no size is taken on trust.
-        if (picture->pixels.empty()) {
-            const std::size_t count = static_cast<std::size_t>(picture->width) * picture->height;
-            if (const OSErr made = MakePixels(&picture->pixels, count, 0xFF000000u); made != noErr) return made;
-        }
-        SwsContext* scaler = conversion.For(tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
-                                            SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT);
+    auto conversion = std::make_shared<av::Conversion>();
+    const auto toPixels = [conversion, tw, th](const AVFrame& f, TilePixels* tile) -> OSErr {
+        SwsContext* scaler = conversion->For(tw, th, static_cast<AVPixelFormat>(f.format), tw, th, AV_PIX_FMT_BGRA,
+                                             SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT);
         if (!scaler) return codecErr;
-        std::uint8_t* dst[4] = {base, nullptr, nullptr, nullptr};
-        const int dstStride[4] = {stride, 0, 0, 0};
-        if (sws_scale(scaler, f.data, f.linesize, 0, th, dst, dstStride) != th) return codecErr;
-        for (std::int32_t y = 0; y < th; ++y) {
-            const std::uint8_t* row = base + static_cast<std::size_t>(y) * stride;
-            for (std::int32_t x = 0; x < tw; ++x) {
-                std::uint32_t p;
-                std::memcpy(&p, row + static_cast<std::size_t>(x) * 4, 4);  // BGRA bytes: 0xAARRGGBB
-                std::int32_t sx, sy;
-                l.Place(n, x, y, &sx, &sy);
-                picture->pixels[static_cast<std::size_t>(sy) * picture->width + sx] = p | 0xFF000000u;
-            }
-        }
-        return noErr;
+        // The scaler writes whole vectors: rows with room to spare, one more row.
+        tile->stride = (static_cast<std::size_t>(tw) * 4 + 63) & ~std::size_t{63};
+        tile->bytes.resize(tile->stride * static_cast<std::size_t>(th + 1) + 64);
+        tile->at = (64 - reinterpret_cast<std::uintptr_t>(tile->bytes.data()) % 64) % 64;
+        std::uint8_t* dst[4] = {tile->bytes.data() + tile->at, nullptr, nullptr, nullptr};
+        const int dstStride[4] = {static_cast<int>(tile->stride), 0, 0, 0};
+        return sws_scale(scaler, f.data, f.linesize, 0, th, dst, dstStride) == th ? noErr : codecErr;
+    };
+    const OSErr err = DecodeTiles(source, l, toPixels, [&](const TilePixels& tile, int n) {
+        // BGRA bytes: 0xAARRGGBB, made opaque.
+        return PlaceTile(l, tile, n, picture->width, picture->height, 0xFF000000u, 0xFF000000u, &picture->pixels);
     });
     if (err != noErr) *picture = PanoramaPicture{};
     return err;
 }
 
-OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPicture* hotSpots) {
+OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPicture* hotSpots, bool* noIds) {
     const TileLayout& l = plan.hotSpots;
-    const std::int32_t tw = l.TileWidth(), th = l.TileHeight();
     hotSpots->width = l.SeenWidth();
     hotSpots->height = l.SeenHeight();
-    bool indexed = true;
-    const OSErr err = DecodeTiles(source, l, [&](const AVFrame& f, int n) -> OSErr {
-        if (f.width != tw || f.height != th) return badImageDescription;
-        // Only index bytes are ids: colours decoded from another format are not.
-        if (f.format != AV_PIX_FMT_PAL8 && f.format != AV_PIX_FMT_GRAY8) indexed = false;
-        if (!indexed) return noErr;
-        // Made once a tile has its declared size, as the node's picture is.
-        if (hotSpots->ids.empty()) {
-            const std::size_t count = static_cast<std::size_t>(hotSpots->width) * hotSpots->height;
-            if (const OSErr made = MakePixels(&hotSpots->ids, count, std::uint8_t{0}); made != noErr) return made;
-        }
-        for (std::int32_t y = 0; y < th; ++y) {
-            const std::uint8_t* row = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
-            for (std::int32_t x = 0; x < tw; ++x) {
-                std::int32_t sx, sy;
-                l.Place(n, x, y, &sx, &sy);
-                hotSpots->ids[static_cast<std::size_t>(sy) * hotSpots->width + sx] = row[x];
-            }
-        }
-        return noErr;
+    *noIds = false;
+    std::uint32_t palette[256];
+    std::unordered_map<std::uint32_t, std::uint8_t> table;
+    const std::size_t colours = DescriptionColourTable(l.track->description, palette);
+    for (std::size_t i = colours; i-- > 0;) table[palette[i]] = static_cast<std::uint8_t>(i);
+    const auto toIds = [table = std::move(table)](const AVFrame& f, TilePixels* ids) { return IdsOf(f, table, ids); };
+    const OSErr err = DecodeTiles(source, l, toIds, [&](const TilePixels& tile, int n) {
+        return PlaceTile(l, tile, n, hotSpots->width, hotSpots->height, std::uint8_t{0}, std::uint8_t{0},
+                         &hotSpots->ids);
     });
-    if (err != noErr || !indexed) *hotSpots = PanoramaHotSpotPicture{};
-    return err;
+    if (err == noErr) return noErr;
+    *hotSpots = PanoramaHotSpotPicture{};
+    // A picture of no ids is no hot spots, and no damage.
+    *noIds = err == kNoIds;
+    return *noIds ? noErr : err;
 }
 
 OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std::uint32_t index, std::uint32_t sizeX,
@@ -247,6 +387,9 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
         return refuse(invalidMovie, "a " + what + " track that is no video track");
     const std::string& d = track->description;
     if (d.size() < kVideoDescription) return refuse(invalidMovie, "a " + what + " track's description cut short");
+    if (!TileFormatRead(TileFormat(d)))
+        return refuse(noCodecErr, "a " + what + " in tiles coded " + TileFormatName(TileFormat(d)) +
+                                      ", a format this player does not decode", "panorama");
     if (cube) {
         const std::uint32_t face = Big16(Bytes(d, 32));
         if (face != Big16(Bytes(d, 34)))
@@ -300,7 +443,7 @@ namespace {
 // (the decoder reads a short one as a tile of narrow rows). 0 for a codec
 // whose data says its size.
 int UncompressedBits(const TileLayout& l) {
-    if (TileCodec(l.track->description) != AV_CODEC_ID_RAWVIDEO) return 0;
+    if (TileCodec(TileFormat(l.track->description)) != AV_CODEC_ID_RAWVIDEO) return 0;
     const DecoderPtr decoder = OpenTileDecoder(l.track->description, l.TileWidth(), l.TileHeight());
     if (!decoder) return 0;
     // Depths up to 8 are stored packed, whatever format they decode to.

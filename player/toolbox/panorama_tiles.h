@@ -4,6 +4,7 @@
 // descriptions before a tile decodes, and decoded with the system's codecs
 // into the node's pictures as seen. Internal to the panorama reader.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ struct NodePlan {
 };
 
 // Tiles decoded since the program started.
-extern int decodedTiles;
+extern std::atomic<int> decodedTiles;
 
 // A tile layout checked against the caps and the track's own description,
 // with the node's tiles found by time. A cube's faces are its six samples
@@ -68,11 +69,16 @@ OSErr PlanTiles(const Movie& movie, const std::vector<std::uint32_t>& refs, std:
 OSErr CheckUncompressedTiles(const TileLayout& l, std::int64_t fileBytes, std::int64_t besides, Refusal& refuse,
                              const std::string& what);
 
-// The node's picture, and its hot spots, decoded from the plan's tiles;
-// each picture is made once its first tile decodes at the size declared.
-// Emptied on an error: userCanceledErr when the work was asked to end.
+// The node's picture, and its hot spots, decoded from the plan's tiles:
+// each tile's own header read first, a tile coding another size than the
+// one declared refused (badImageDescription) before it decodes; each
+// picture made once its first tile has decoded. Emptied on an error:
+// userCanceledErr when the work was asked to end. Hot-spot tiles whose
+// pixels name no hot-spot ids (colours outside the description's colour
+// table, or a lossy format's) leave the hot spots empty with noErr and
+// `noIds` set.
 OSErr DecodePicture(Source& source, const NodePlan& plan, PanoramaPicture* picture);
-OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPicture* hotSpots);
+OSErr DecodeHotSpots(Source& source, const NodePlan& plan, PanoramaHotSpotPicture* hotSpots, bool* noIds);
 
 // What went wrong with a node's tiles, by the error their decoding gave.
 std::string TileTrouble(OSErr err, std::uint32_t node);

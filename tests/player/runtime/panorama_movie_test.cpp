@@ -692,6 +692,52 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
     EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
 }
 
+// PNG hot-spot tiles hold their ids as 8-bit or 16-bit greys, as greys in
+// colour, or as the colours of the colour table their description holds:
+// each works as the 8-bit tiles do, a press on a spot posting B and its
+// key. Colours that name no id (no table to find them in) leave the movie
+// without hot spots, a press posting nothing, and it says so once.
+TEST_F(PanoramaMovieTest, APressOnAHotSpotOfPngTilesPostsBWhateverTheirPixelsOrSaysTheyNameNone) {
+    using P = lv6test::TestHotSpotPixels;
+    const struct {
+        P pixels;
+        const char* name;
+        bool ids;
+    } cases[] = {{P::grey, "grey.mov", true},
+                 {P::grey16, "grey16.mov", true},
+                 {P::greyAsRgb, "rgbgrey.mov", true},
+                 {P::tableColours, "table.mov", true},
+                 {P::colours, "colours.mov", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.codec = "png";
+        options.hotSpotPixels = c.pixels;
+        const std::string path = dir / c.name;
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        testing::internal::CaptureStderr();
+        for (int load = 0; load < 2; ++load) {
+            LoadedMediaSlot& slot = Load(path);
+            ASSERT_NE(slot.panoramaTrack, nullptr);
+            EmptyEventQueue();
+            SetView(180, 0, 50);
+            Mouse(kNullEvent, kCentreH, kCentreV);
+            Button(true);
+            Mouse(kMouseDown, kCentreH, kCentreV);
+            Button(false);
+            Mouse(kMouseUp, kCentreH, kCentreV);
+            const std::vector<std::string> pressed{"IHall@128@7", "BHall@128@7"};
+            EXPECT_EQ(QueuedNames(), c.ids ? pressed : std::vector<std::string>{});
+            SetView(90, 0, 50);
+            EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), c.ids ? 5u : 0u);
+            ReleaseScreenMediaSlots(0);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.ids ? "" : path + ": hot spots of node 128 in colours that name no hot spot: shown without its hot spots\n");
+    }
+}
+
 TEST_F(PanoramaMovieTest, ADragTurnsTheViewOnTheClockAndTheSpotsItCrossesPostWithTheButtonDown) {
     LoadSingle();
     SetView(150, 0, 50);
@@ -902,6 +948,11 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
     };
     lv6test::TestPanoramaOptions objectNode = damaged(D::none);
     objectNode.nodes[0].objectNode = true;
+    lv6test::TestPanoramaOptions otherFormat = damaged(D::none);
+    otherFormat.codec = "mpeg4";
+    // Its first tile's own header says 4 times the declared width and height.
+    lv6test::TestPanoramaOptions largerTile = damaged(D::none);
+    largerTile.codedTileScale = 4;
     const struct {
         lv6test::TestPanoramaOptions options;
         const char* name;
@@ -935,6 +986,10 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
          "damaged panorama (an atom reaching past the end of the file): not shown"},
         {damaged(D::fileCutBeforeItsMovieAtom), "cutearly.mov", tbx::noMovieFound,
          "no movie can be read from it: not shown"},
+        {otherFormat, "mpeg4.mov", tbx::noCodecErr,
+         "panorama (a picture in tiles coded 'mp4v', a format this player does not decode): not shown"},
+        {largerTile, "larger.mov", tbx::badImageDescription,
+         "damaged panorama (tiles of node 128 of another size than declared): not shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -997,7 +1052,7 @@ TEST_F(PanoramaMemoryDeathTest, WhatAFileDeclaresTakesNoMoreMemoryThanItsTilesFi
         cases.push_back({"still" + n + ".mov", side, D::infinitePan, 1, fits, stillMiddle,
                          fits ? "shown as a still" : refused});
     }
-    cases.push_back({"tiles.mov", 320, D::none, 32, false, 0, "tiles of node 128 that do not decode"});
+    cases.push_back({"tiles.mov", 320, D::none, 32, false, 0, "tiles of node 128 of another size than declared"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());

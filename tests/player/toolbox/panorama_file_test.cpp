@@ -272,7 +272,12 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
                                 {true, "png", 0, false, true},
                                 {false, "png", 0, false, true},
                                 {true, "png", 0, false, false, true},
-                                {false, "png", 0, false, false, true}};
+                                {false, "png", 0, false, false, true},
+                                {true, "cinepak", kJpegTolerance},
+                                {true, "svq1", kJpegTolerance},
+                                {false, "rpza", 8},
+                                {true, "smc", 0, true},
+                                {false, "qtrle", 0}};
     std::vector<std::vector<std::uint32_t>> lossless;
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec + (c.paletted ? " paletted" : "") +
@@ -310,7 +315,7 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
         if (c.tolerance == 0) lossless.push_back(node.picture.pixels);
     }
     // Stored turned or as seen, it is one picture.
-    ASSERT_EQ(lossless.size(), 9u);
+    ASSERT_EQ(lossless.size(), 11u);
     for (std::size_t i = 1; i < lossless.size(); ++i) EXPECT_TRUE(lossless[0] == lossless[i]) << i;
 }
 

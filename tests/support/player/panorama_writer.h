@@ -66,6 +66,19 @@ enum class TestPanoramaDamage {
     panoramaTrackOfVideo,     // the panorama track's handler is the video one
 };
 
+// How PNG hot-spot tiles hold the hot spots' ids.
+enum class TestHotSpotPixels {
+    grey,          // 8-bit greys, each the id's level
+    grey16,        // 16-bit greys, the id's level times 257
+    greyAsRgb,     // 24-bit colours, each the grey of the id's level
+    tableColours,  // 24-bit colours, each the id's in the colour table the description holds
+    colours,       // the same colours without the table: they name no id
+};
+
+// The colour of a hot spot's id in the table of TestHotSpotPixels::tableColours
+// (0xFFRRGGBB): no two alike, none a grey.
+std::uint32_t TestHotSpotTableColour(std::uint8_t id);
+
 struct TestPanoramaOptions {
     std::vector<TestPanoramaNode> nodes;
     // 0: the first node.
@@ -150,6 +163,19 @@ struct TestPanoramaOptions {
     bool rawHotSpots = false;
     int hotSpotTileWidthDelta = 0;
     int hotSpotTileHeightDelta = 0;
+    // How the PNG hot-spot tiles hold their ids.
+    TestHotSpotPixels hotSpotPixels = TestHotSpotPixels::grey;
+    // The first node's first picture tile, and its first hot-spot tile,
+    // coding this many times the declared tile's width and height in its
+    // own header: a PNG of that many pixels, all there (each 0); a tile of
+    // a format whose header tells its size ('jpeg', 'cvid', 'SVQ1') with
+    // that header rewritten; one of a format whose data tells none ('raw ',
+    // 'rpza', 'smc ', 'rle ') encoded at that size.
+    int codedTileScale = 1;
+    int codedHotSpotTileScale = 1;
+    // Sorenson Video tiles ("svq1") written with this frame code (0x20 as
+    // the system's encoder writes them; 0x40 to 0x70 as others do).
+    std::uint32_t sorensonFrameCode = 0x20;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 

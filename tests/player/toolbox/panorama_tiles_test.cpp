@@ -1,0 +1,368 @@
+// A panorama's tiles against what their track declares: the formats read,
+// each tile's own coded size, and what the hot-spot tiles' pixels say.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "player/toolbox/big_endian.h"
+#include "player/toolbox/decoding_thread.h"
+#include "player/toolbox/host_windows.h"
+#include "player/toolbox/movie.h"
+#include "player/toolbox/panorama_file.h"
+#include "player/toolbox/work_steps.h"
+#include "support/player/address_space.h"
+#include "support/player/colour_distance.h"
+#include "support/player/panorama_writer.h"
+#include "support/player/temp_dir.h"
+
+namespace panorama_tiles_test {
+namespace {
+
+using lv6test::TestHotSpotPixels;
+using lv6test::TestPanoramaOptions;
+using tbx::OSErr;
+using tbx::PanoramaMovieFile;
+
+// The single node at 512 x 128, stored turned in 8 tiles of 128 x 64; its
+// hot-spot picture in 8 tiles of 64 x 32.
+TestPanoramaOptions Node() {
+    TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+    options.width = 512;
+    options.height = 128;
+    return options;
+}
+constexpr int kTileWidth = 128;
+
+// Each format the reader reads, and the system's encoder that writes it;
+// `sized`: the format's data codes its own size.
+struct TileCodec {
+    const char* encoder;
+    std::uint32_t format;
+    bool sized;
+    bool paletted;
+};
+const TileCodec kCodecs[] = {
+    {"mjpeg", tbx::FourCC("jpeg"), true, false},     {"png", tbx::FourCC("png "), true, false},
+    {"cinepak", tbx::FourCC("cvid"), true, false},   {"svq1", tbx::FourCC("SVQ1"), true, false},
+    {"rawvideo", tbx::FourCC("raw "), false, false}, {"rpza", tbx::FourCC("rpza"), false, false},
+    {"smc", tbx::FourCC("smc "), false, true},       {"qtrle", tbx::FourCC("rle "), false, false},
+};
+
+// What an Open did in a process of its own: its answer, the processor time
+// it took (all its threads'), and how far it raised the process's peak of
+// resident memory above where it stood.
+struct Measured {
+    OSErr err = tbx::paramErr;
+    bool file = false;
+    std::int32_t width = 0, height = 0;
+    int decoded = 0;
+    double seconds = -1;
+    long peakKb = -1;
+};
+struct ChildOpening : Measured {
+    std::string refused;
+};
+
+double ProcessSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+long PeakKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The child's side: the file opened, and what came of it written whole.
+[[noreturn]] void OpenAndReport(const std::string& path, std::size_t bound, int channel) {
+    if (lv6test::kAddressSpaceCanBeBounded) lv6test::BoundAddressSpaceGrowth(bound);
+    Measured m;
+    std::string refused;
+    const long before = PeakKb();
+    const int decodedBefore = tbx::PanoramaTileDecodeCount();
+    const double start = ProcessSeconds();
+    std::unique_ptr<PanoramaMovieFile> file;
+    m.err = PanoramaMovieFile::Open(path, &file, &refused);
+    m.seconds = ProcessSeconds() - start;
+    m.peakKb = PeakKb() - before;
+    m.decoded = tbx::PanoramaTileDecodeCount() - decodedBefore;
+    m.file = file != nullptr;
+    if (file && !file->nodes.empty()) {
+        m.width = file->nodes.front().picture.width;
+        m.height = file->nodes.front().picture.height;
+    }
+    std::string report(reinterpret_cast<const char*>(&m), sizeof m);
+    report += refused;
+    const char* at = report.data();
+    for (std::size_t left = report.size(); left > 0;) {
+        const ssize_t n = ::write(channel, at, left);
+        if (n <= 0) break;
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+}
+
+// The file opened in a child, which may map no more than `bound` bytes
+// beyond what it maps (where a sanitizer's shadow does not forbid it): an
+// Open that went past it would fail there, not take the machine's memory.
+// A child starts with its peak where its resident memory stands.
+ChildOpening OpenInAChild(const std::string& path, std::size_t bound = std::size_t{512} << 20) {
+    ChildOpening o;
+    o.refused = "<the child ended without a report>";
+    int channel[2];
+    if (::pipe(channel) != 0) return o;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        OpenAndReport(path, bound, channel[1]);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0) ::waitpid(child, &status, 0);
+    if (child < 0 || !WIFEXITED(status) || report.size() < sizeof(Measured)) return o;
+    std::memcpy(static_cast<Measured*>(&o), report.data(), sizeof(Measured));
+    o.refused = report.substr(sizeof(Measured));
+    return o;
+}
+
+class PanoramaTilesTest : public ::testing::Test {
+protected:
+    std::string Write(const TestPanoramaOptions& options, const std::string& name = "pano.mov") {
+        const std::string path = dir_ / name;
+        std::string error;
+        EXPECT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        return path;
+    }
+    lv6test::TempDir dir_;
+};
+
+// Every format the reader reads is among those swept below, and no other.
+TEST_F(PanoramaTilesTest, TheSweptFormatsAreTheFormatsRead) {
+    std::set<std::uint32_t> swept;
+    for (const TileCodec& c : kCodecs) swept.insert(c.format);
+    const std::vector<std::uint32_t> read = tbx::PanoramaTileFormats();
+    EXPECT_EQ(swept, std::set<std::uint32_t>(read.begin(), read.end()));
+}
+
+// The node's first tile coding 2 to 125 times the declared width and
+// height (a format's own limit short of that: Sorenson Video's 4095), for
+// every format read: one whose data codes its size is refused for it
+// before a tile decodes; one whose data codes none makes a picture of the
+// declared size, or is refused. Either way within a second of processor
+// time, and no more memory than the well-formed node plus a little: the
+// tile is never decoded at the size it codes (at 125 times, a PNG holding
+// its 16000 x 8000 pixels: 384 MB decoded).
+TEST_F(PanoramaTilesTest, ATileCodingALargerSizeIsRefusedWithoutTheMemoryOfIt) {
+    constexpr long kSlackKb = 16 << 10;
+    for (const TileCodec& c : kCodecs) {
+        SCOPED_TRACE(c.encoder);
+        TestPanoramaOptions options = Node();
+        options.codec = c.encoder;
+        options.paletted = c.paletted;
+        const ChildOpening whole = OpenInAChild(Write(options, "whole.mov"));
+        ASSERT_EQ(whole.err, tbx::noErr) << whole.refused;
+        ASSERT_TRUE(whole.file);
+        std::vector<int> ratios{2, 5, 25, 125};
+        // Encoding a tile 25 times as large is no test of a format whose data says no size.
+        if (!c.sized) ratios = {2, 5};
+        for (int ratio : ratios) {
+            if (c.format == tbx::FourCC("SVQ1")) ratio = std::min(ratio, 4095 / kTileWidth);
+            SCOPED_TRACE(ratio);
+            options.codedTileScale = ratio;
+            const ChildOpening o = OpenInAChild(Write(options));
+            std::printf("[ sweep    ] %-8s %3dx: %s in %.3f s, peak +%ld KB (well-formed %.3f s, +%ld KB)\n",
+                        c.encoder, ratio, o.file ? "shown" : "refused", o.seconds, o.peakKb, whole.seconds,
+                        whole.peakKb);
+            EXPECT_LT(o.seconds, 1.0);
+            EXPECT_LE(o.peakKb, whole.peakKb + kSlackKb);
+            if (c.sized) {
+                EXPECT_EQ(o.err, tbx::badImageDescription);
+                EXPECT_FALSE(o.file);
+                EXPECT_EQ(o.decoded, 0);
+                EXPECT_EQ(o.refused, "damaged panorama (tiles of node 128 of another size than declared): not shown");
+            } else if (o.file) {
+                EXPECT_EQ(o.width, 512);
+                EXPECT_EQ(o.height, 128);
+            } else {
+                EXPECT_NE(o.refused, "");
+            }
+        }
+    }
+}
+
+// The same for the first hot-spot tile, a PNG of grey or of colours
+// holding all its pixels, or uncompressed (whose size is the declared one
+// whatever bytes follow: a larger sample is read as far as the tile goes).
+TEST_F(PanoramaTilesTest, AHotSpotTileCodingALargerSizeIsRefusedWithoutTheMemoryOfIt) {
+    constexpr long kSlackKb = 16 << 10;
+    struct Case {
+        const char* name;
+        bool raw;
+        TestHotSpotPixels pixels;
+    } const cases[] = {{"grey PNG", false, TestHotSpotPixels::grey},
+                       {"RGB PNG", false, TestHotSpotPixels::greyAsRgb},
+                       {"uncompressed", true, TestHotSpotPixels::grey}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPanoramaOptions options = Node();
+        options.rawHotSpots = c.raw;
+        options.hotSpotPixels = c.pixels;
+        const ChildOpening whole = OpenInAChild(Write(options, "whole.mov"));
+        ASSERT_EQ(whole.err, tbx::noErr) << whole.refused;
+        for (const int ratio : c.raw ? std::vector<int>{2, 5} : std::vector<int>{2, 5, 25, 125}) {
+            SCOPED_TRACE(ratio);
+            options.codedHotSpotTileScale = ratio;
+            const ChildOpening o = OpenInAChild(Write(options));
+            std::printf("[ sweep    ] hot spots %-12s %3dx: %s in %.3f s, peak +%ld KB (well-formed %.3f s, +%ld KB)\n",
+                        c.name, ratio, o.file ? "shown" : "refused", o.seconds, o.peakKb, whole.seconds,
+                        whole.peakKb);
+            EXPECT_LT(o.seconds, 1.0);
+            EXPECT_LE(o.peakKb, whole.peakKb + kSlackKb);
+            if (c.raw) {
+                EXPECT_TRUE(o.file) << o.refused;
+                continue;
+            }
+            EXPECT_EQ(o.err, tbx::badImageDescription);
+            EXPECT_FALSE(o.file);
+            EXPECT_EQ(o.refused, "damaged panorama (tiles of node 128 of another size than declared): not shown");
+        }
+    }
+}
+
+// A node of 2048 x 1024 in one tile of two million pixels, and its
+// hot-spot picture likewise, decoded on the decoding thread while the
+// reading listens: its colours and hot spots are where they were painted.
+TEST_F(PanoramaTilesTest, ANodeInOneLargeTileShowsItsColoursAndHotSpots) {
+    constexpr int kWidth = 2048, kHeight = 1024;
+    TestPanoramaOptions options = lv6test::SingleNodeTestPanorama();
+    options.width = kWidth;
+    options.height = kHeight;
+    options.tiles = 1;
+    options.hotSpotScale = 1;
+    options.codec = "png";
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::string refused;
+    ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr) << refused;
+    ASSERT_TRUE(file);
+    const tbx::PanoramaNode& node = file->nodes.front();
+    ASSERT_EQ(node.picture.pixels.size(), std::size_t{kWidth} * kHeight);
+    ASSERT_EQ(node.hotSpots.ids.size(), std::size_t{kWidth} * kHeight);
+    // On the middle row, pan runs from 360 at the left edge to 0 at the right.
+    const auto at = [&](float pan) { return static_cast<std::size_t>(kHeight / 2) * kWidth +
+                                            static_cast<std::size_t>((360.f - pan) / 360.f * kWidth); };
+    for (const float pan : {10.f, 45.f, 90.f, 135.f, 180.f, 270.f, 350.f})
+        EXPECT_EQ(node.picture.pixels[at(pan)], lv6test::TestPanoramaColour(128, pan, 0)) << pan;
+    const struct {
+        float pan;
+        std::uint8_t id;
+    } spots[] = {{90, 5}, {180, 7}, {135, 0}, {10, 0}};
+    for (const auto& spot : spots) EXPECT_EQ(node.hotSpots.ids[at(spot.pan)], spot.id) << spot.pan;
+}
+
+// --- The decoding thread ------------------------------------------------------
+
+// A job that holds until the test lets it go, and says when it ran.
+struct HeldJob {
+    std::promise<void> go;
+    std::shared_future<void> letGo = go.get_future().share();
+    std::promise<void> done;
+    std::future<void> ran = done.get_future();
+    std::function<void()> Job() {
+        return [letGo = letGo, done = &done] {
+            letGo.wait_for(std::chrono::seconds(60));
+            done->set_value();
+        };
+    }
+    bool Ran(std::chrono::seconds within) { return ran.wait_for(within) == std::future_status::ready; }
+};
+
+void DrainInput() {
+    tbx::MSG message;
+    while (tbx::PeekHostMessage(&message, true)) {
+    }
+}
+
+// Waited for while the program listens: without input, to its end; with
+// input waiting, within an InputEndsWork, the wait ends while the job still
+// runs, and the job ends on its own once let go. Inside a pausable work the
+// wait pauses the work, and run again it waits on until the job has run.
+TEST(DecodingThreadTest, AJobIsWaitedForUntilInputComesAndRunsOnAfterIt) {
+    bool quick = false;
+    EXPECT_TRUE(tbx::RunWhileListening([&quick] { quick = true; }));
+    EXPECT_TRUE(quick);
+
+    {
+        HeldJob held;
+        tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+        {
+            const tbx::InputEndsWork listening;
+            EXPECT_FALSE(tbx::RunWhileListening(held.Job()));
+            EXPECT_TRUE(listening.Ended());
+        }
+        EXPECT_FALSE(held.Ran(std::chrono::seconds(0)));
+        held.go.set_value();
+        EXPECT_TRUE(held.Ran(std::chrono::seconds(60)));
+        DrainInput();
+    }
+
+    HeldJob held;
+    bool waited = false;
+    tbx::PausableWork work([&] { waited = tbx::RunWhileListening(held.Job()); });
+    tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'Q', 0);
+    {
+        const tbx::InputEndsWork listening;
+        EXPECT_FALSE(work.Run());
+    }
+    EXPECT_FALSE(held.Ran(std::chrono::seconds(0)));
+    DrainInput();
+    held.go.set_value();
+    {
+        const tbx::InputEndsWork listening;
+        EXPECT_TRUE(work.Run());
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(held.Ran(std::chrono::seconds(0)));
+}
+
+// A child forked from a program whose decoding thread runs has none: it
+// starts its own, and its jobs run.
+TEST(DecodingThreadDeathTest, AForkedChildRunsItsJobsOnAThreadOfItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    ASSERT_TRUE(tbx::RunWhileListening([] {}));
+    EXPECT_EXIT(
+        {
+            // A child that waited for a thread it does not have would wait for ever.
+            ::alarm(30);
+            bool ran = false;
+            const bool waited = tbx::RunWhileListening([&ran] { ran = true; });
+            std::_Exit(waited && ran ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace panorama_tiles_test
