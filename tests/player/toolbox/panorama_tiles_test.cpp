@@ -23,6 +23,7 @@
 #include "player/toolbox/decoding_thread.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
+#include "player/toolbox/panorama_codecs.h"
 #include "player/toolbox/panorama_file.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
@@ -250,6 +251,108 @@ TEST_F(PanoramaTilesTest, AHotSpotTileCodingALargerSizeIsRefusedWithoutTheMemory
             EXPECT_FALSE(o.file);
             EXPECT_EQ(o.refused, "damaged panorama (tiles of node 128 of another size than declared): not shown");
         }
+    }
+}
+
+// Sorenson Video tiles as encoders other than the system's write them (frame
+// codes with a checksum, a message, their first words scrambled) are read
+// as the decoder reads them: the node shows its colours, and a tile whose
+// header says twice the declared size is refused before it decodes.
+TEST_F(PanoramaTilesTest, SorensonVideoTilesOfEveryFrameCodeAreSizedAsTheDecoderReadsThem) {
+    for (const std::uint32_t code : {0x20u, 0x40u, 0x50u, 0x60u, 0x70u}) {
+        SCOPED_TRACE(code);
+        TestPanoramaOptions options = Node();
+        options.codec = "svq1";
+        options.sorensonFrameCode = code;
+        std::unique_ptr<PanoramaMovieFile> file;
+        std::string refused;
+        ASSERT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::noErr) << refused;
+        ASSERT_TRUE(file);
+        const tbx::PanoramaPicture& picture = file->nodes.front().picture;
+        ASSERT_EQ(picture.pixels.size(), 512u * 128u);
+        // The middle row: pan runs from 360 at the left edge to 0 at the right.
+        for (const float pan : {45.f, 135.f, 225.f, 315.f}) {
+            const std::size_t at = 64 * 512 + static_cast<std::size_t>((360.f - pan) / 360.f * 512);
+            EXPECT_LE(lv6test::ColourDistance(picture.pixels[at], lv6test::TestPanoramaColour(128, pan, 0)), 24)
+                << pan;
+        }
+        options.codedTileScale = 2;
+        const int decoded = tbx::PanoramaTileDecodeCount();
+        EXPECT_EQ(PanoramaMovieFile::Open(Write(options), &file, &refused), tbx::badImageDescription);
+        EXPECT_EQ(tbx::PanoramaTileDecodeCount(), decoded);
+    }
+}
+
+// Each format's header read where it says the size, and found wanting
+// where it is cut short or says nothing of it.
+TEST(TileCodedSizeTest, EachFormatsHeaderGivesItsSizeOrNone) {
+    using tbx::panorama_file_impl::CodedSize;
+    const auto bytes = [](std::initializer_list<int> b) {
+        std::string s;
+        for (const int v : b) s.push_back(static_cast<char>(v));
+        return s;
+    };
+    // Bits from the most significant on.
+    const auto bits = [](std::initializer_list<std::pair<std::uint32_t, int>> fields) {
+        std::string s;
+        int used = 0;
+        for (const auto& [value, count] : fields)
+            for (int i = count - 1; i >= 0; --i) {
+                if (used == 0) s.push_back('\0');
+                s.back() = static_cast<char>(static_cast<std::uint8_t>(s.back()) | (((value >> i) & 1u) << (7 - used)));
+                used = (used + 1) % 8;
+            }
+        return s + std::string(8, '\0');
+    };
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + bytes({0, 0, 0, 13, 'I', 'H', 'D', 'R'}) +
+                            bytes({0, 0, 0x3E, 0x80, 0, 0, 0x1F, 0x40});
+    const std::string soi = bytes({0xFF, 0xD8});
+    const std::string app0 = bytes({0xFF, 0xE0, 0, 4, 0, 0});
+    const std::string dht = bytes({0xFF, 0xC4, 0, 3, 0});
+    const std::string sof0 = bytes({0xFF, 0xC0, 0, 11, 8, 0x01, 0x00, 0x02, 0x80, 1, 1, 0x11, 0});  // 640 x 256
+    const std::string sof2 = bytes({0xFF, 0xC2, 0, 11, 8, 0x00, 0x40, 0x00, 0x80, 1, 1, 0x11, 0});  // 128 x 64
+    const std::string sos = bytes({0xFF, 0xDA, 0, 2});
+    const struct {
+        const char* what;
+        const char* format;
+        std::string tile;
+        CodedSize told;
+        std::int32_t width, height;
+    } cases[] = {
+        {"a PNG", "png ", png, CodedSize::read, 16000, 8000},
+        {"a PNG cut in its header", "png ", png.substr(0, 23), CodedSize::unreadable, 0, 0},
+        {"a PNG without its signature", "png ", "x" + png.substr(1), CodedSize::unreadable, 0, 0},
+        {"a PNG whose first chunk is not its header", "png ", png.substr(0, 12) + "IDAT" + png.substr(16),
+         CodedSize::unreadable, 0, 0},
+        {"a JPEG", "jpeg", soi + app0 + dht + sof0 + sos, CodedSize::read, 640, 256},
+        {"a progressive JPEG after fill bytes", "jpeg", soi + bytes({0xFF}) + app0 + sof2, CodedSize::read, 128, 64},
+        {"a JPEG whose data comes first", "jpeg", soi + app0 + sos + sof0, CodedSize::unreadable, 0, 0},
+        {"a JPEG cut in its frame header", "jpeg", soi + app0 + sof0.substr(0, 7), CodedSize::unreadable, 0, 0},
+        {"no JPEG", "jpeg", app0 + sof0, CodedSize::unreadable, 0, 0},
+        {"a Cinepak frame", "cvid", bytes({0, 0, 0, 10, 0x01, 0x00, 0x00, 0x40, 0, 0}), CodedSize::read, 256, 64},
+        {"a Cinepak frame cut short", "cvid", bytes({0, 0, 0, 10, 0x01, 0x00, 0x00, 0x40, 0}), CodedSize::unreadable,
+         0, 0},
+        {"a Sorenson key frame of a listed size", "SVQ1", bits({{0x20, 22}, {0, 8}, {0, 2}, {0, 5}, {3, 3}}),
+         CodedSize::read, 352, 288},
+        {"a Sorenson key frame of its own size", "SVQ1",
+         bits({{0x20, 22}, {0, 8}, {0, 2}, {0, 5}, {7, 3}, {4000, 12}, {2000, 12}}), CodedSize::read, 4000, 2000},
+        {"a Sorenson frame that is no key frame", "SVQ1", bits({{0x20, 22}, {0, 8}, {1, 2}, {0, 5}, {3, 3}}),
+         CodedSize::unreadable, 0, 0},
+        {"no Sorenson frame", "SVQ1", bits({{0x21, 22}, {0, 8}, {0, 2}, {0, 5}, {3, 3}}), CodedSize::unreadable, 0,
+         0},
+        {"an uncompressed tile", "raw ", png, CodedSize::ofDescription, 0, 0},
+        {"an Animation tile", "rle ", png, CodedSize::ofDescription, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::int32_t width = 0, height = 0;
+        const std::uint32_t format = tbx::FourCC({c.format[0], c.format[1], c.format[2], c.format[3], '\0'});
+        EXPECT_EQ(tbx::panorama_file_impl::ReadCodedSize(format, reinterpret_cast<const std::uint8_t*>(c.tile.data()),
+                                                         c.tile.size(), &width, &height),
+                  c.told);
+        if (c.told != CodedSize::read) continue;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
     }
 }
 
