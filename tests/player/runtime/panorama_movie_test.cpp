@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +17,13 @@
 #include <vector>
 
 #include "display_fixture.h"
+#include "player/model/command_types.h"
 #include "player/model/media_kinds.h"
 #include "player/runtime/idle_wake.h"
 #include "player/runtime/input_events.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/panoramas.h"
+#include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_opening.h"
 #include "player/script/properties.h"
 #include "player/toolbox/host_windows.h"
@@ -406,6 +409,91 @@ TEST_F(PanoramaMovieTest, ALoadCutShortGoesOnOnceTheInputIsAnsweredUnlessTheScre
         ReleaseScreenMediaSlots(0);
         EmptyEventQueue();
     }
+}
+
+// The screen a key typed while its panorama loads leaves is never shown:
+// the window goes from the screen before it straight to the next one, the
+// picture the next one's transition starts from is the one the window
+// showed, and nothing of the left screen is loaded on. A key that leaves
+// it current lets it show once the key is answered, without its panorama,
+// which then loads on and shows.
+TEST_F(PanoramaMovieTest, AScreenLeftWhileItsPanoramaLoadsIsNeverShown) {
+    lv6test::TempDir dir;
+    const std::string path = WriteTiledPanorama(dir);
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+    SetMediaFileSpec(hall, spec);
+    const std::uint16_t panoramaScreen = ScreenListAt(0).Id();
+    ObjectListAt(object).SetOwnerId(panoramaScreen);
+    ScreenRecord* before = AddScreenRecord(SceneRect, false);
+    ScreenRecord* after = AddScreenRecord(SceneRect, false);
+    ASSERT_TRUE(before && after);
+    before->SetBackground(displaytest::ColorOf(displaytest::kBlue));
+    after->SetBackground(displaytest::ColorOf(displaytest::kGreen));
+    const std::int16_t next = TheScenario.LastScreenIndex;
+    // "n" goes to the next screen by its id.
+    CommandRecord* key = AddCommandRecord(0, false);
+    ASSERT_NE(key, nullptr);
+    key->SetScope(kScopeScreen);
+    key->SetOwnerId(panoramaScreen);
+    key->SetTrigger(kEventNamed);
+    key->SetEventName("Key-n");
+    key->SetParam1(3);
+    key->SetParam2(after->Id());
+    key->SetParam3(0);
+    key->SetParam4(-1);
+    key->SetParam5(-1);
+    key->SetParam6(0);
+    key->SetParam7(0);
+    const std::uint32_t panorama = lv6test::TestPanoramaColour(128, 0, 0) & 0xFFFFFF;
+    // A point of the scene outside the panorama's box and its bar.
+    const int outsideH = 190, outsideV = 140;
+    for (const char typed : {'n', 'q'}) {
+        SCOPED_TRACE(std::string("the key ") + typed);
+        OpenScreen(TheScenario.LastScreenIndex - 1, 1);
+        ComposeAndShowScreen(TheScenario.LastScreenIndex - 1, -1, -1, 0);
+        ASSERT_EQ(WindowPixel(outsideH, outsideV), displaytest::kBlue);
+        tbx::CallAtWorkStep(tbx::WorkSteps() + 100,
+                            [typed] { tbx::PostThreadMessage(tbx::WM_KEYDOWN, std::toupper(typed), 0); });
+        KeepPictureOfWindow();
+        OpenScreen(0, 1);
+        tbx::CallAtWorkStep(-1, nullptr);
+        ASSERT_TRUE(MediaLoadsCutShort());
+        ComposeAndShowScreen(0, -1, -1, 0);
+        // The key waits: the window still shows the screen before.
+        EXPECT_TRUE(ScreenShowWaits());
+        EXPECT_EQ(WindowPixel(outsideH, outsideV), displaytest::kBlue);
+        EXPECT_EQ(WindowPixel(kCentreH, kCentreV), displaytest::kBlue);
+        // The loop takes the key in, and the idle turns run its event.
+        AnswerWaitingInput();
+        HandleKeyboard(typed, 0);
+        for (int turn = 0; turn < 5 && LastEventIndex >= 0; ++turn) {
+            ProcessEventQueue();
+            ResumeCutShortMediaLoads();
+        }
+        if (typed == 'n') {
+            EXPECT_EQ(ThePlayerState.currentScreen, next);
+            EXPECT_FALSE(ScreenShowWaits());
+            EXPECT_FALSE(MediaLoadsCutShort());
+            EXPECT_EQ(WindowPixel(outsideH, outsideV), displaytest::kGreen);
+            EXPECT_EQ(WindowPixel(kCentreH, kCentreV), displaytest::kGreen);
+            // The picture kept for the next screen's transition is the one shown before it.
+            EXPECT_EQ(tbx::ReadPixel(PreviousSceneOffscreen.pixMap(), outsideH, outsideV) & 0xFFFFFF,
+                      displaytest::kBlue);
+            continue;
+        }
+        // Left current, it shows without its panorama, which then loads on.
+        EXPECT_EQ(ThePlayerState.currentScreen, 0);
+        EXPECT_FALSE(ScreenShowWaits());
+        EXPECT_EQ(WindowPixel(outsideH, outsideV), displaytest::kGrey);
+        for (int turn = 0; turn < 5 && MediaLoadsCutShort(); ++turn) ResumeCutShortMediaLoads();
+        EXPECT_FALSE(MediaLoadsCutShort());
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), panorama, kColourTolerance));
+        const std::int16_t k = FindMediaSlot(kMediaId);
+        ASSERT_GE(k, 0);
+        tbx::MoviesTask(LoadedMediaTable[k].movie, 0);
+    }
+    EmptyEventQueue();
 }
 
 // A node of 1024 x 512 in 64 x 64 tiles, each of its own colours, and its
