@@ -44,8 +44,6 @@
 #include "bench_scene.h"
 #include "goal.h"
 #include "timing.h"
-#include "player/model/command_records.h"
-#include "player/model/command_types.h"
 #include "player/model/media_files.h"
 #include "player/model/media_kinds.h"
 #include "player/model/media_records.h"
@@ -64,6 +62,7 @@
 #include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/work_steps.h"
+#include "support/player/key_commands.h"
 #include "support/player/panorama_writer.h"
 
 namespace {
@@ -177,23 +176,10 @@ std::int16_t AddLeavingScene(const std::string& path) {
     const std::uint16_t first = lv6::ScreenListAt(0).Id();
     lv6::ObjectRecord* object = lv6::AddObjectRecord(first, box, false, false);
     lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
-    lv6::CommandRecord* key = lv6::AddCommandRecord(0, false);
-    if (!object || !screen || !key) return -1;
+    if (!object || !screen || !lv6test::AddKeyGoingToScreen(first, "Key-n", screen->Id())) return -1;
     object->SetId(101);
     object->SetMediaId(kLargeMediaId);
     screen->SetBackground(tbx::RGBColor{0x2020, 0x6060, 0xA0A0});
-    key->SetScope(lv6::kScopeScreen);
-    key->SetOwnerId(first);
-    key->SetTrigger(lv6::kEventNamed);
-    key->SetEventName("Key-n");
-    // To the screen by its id, no history, no transition.
-    key->SetParam1(3);
-    key->SetParam2(screen->Id());
-    key->SetParam3(0);
-    key->SetParam4(-1);
-    key->SetParam5(-1);
-    key->SetParam6(0);
-    key->SetParam7(0);
     return lv6::TheScenario.LastScreenIndex;
 }
 

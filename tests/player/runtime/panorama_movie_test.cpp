@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "player/model/command_types.h"
 #include "player/model/media_kinds.h"
 #include "player/runtime/idle_wake.h"
 #include "player/runtime/input_events.h"
@@ -35,6 +34,7 @@
 #include "player/toolbox/ports.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
+#include "support/player/key_commands.h"
 #include "support/player/panorama_writer.h"
 #include "support/player/temp_dir.h"
 
@@ -168,6 +168,13 @@ protected:
         DispatchMovieControllerEvent(event);
     }
     void Button(bool down) { host.user().SetKeyDown(tbx::Key::MouseButton, down); }
+    // A press and a release at the point, the mouse already over it.
+    void Click(int h, int v) {
+        Button(true);
+        Mouse(kMouseDown, h, v);
+        Button(false);
+        Mouse(kMouseUp, h, v);
+    }
 
     static std::vector<std::string> QueuedNames() {
         std::vector<std::string> out;
@@ -431,20 +438,7 @@ TEST_F(PanoramaMovieTest, AScreenLeftWhileItsPanoramaLoadsIsNeverShown) {
     before->SetBackground(displaytest::ColorOf(displaytest::kBlue));
     after->SetBackground(displaytest::ColorOf(displaytest::kGreen));
     const std::int16_t next = TheScenario.LastScreenIndex;
-    // "n" goes to the next screen by its id.
-    CommandRecord* key = AddCommandRecord(0, false);
-    ASSERT_NE(key, nullptr);
-    key->SetScope(kScopeScreen);
-    key->SetOwnerId(panoramaScreen);
-    key->SetTrigger(kEventNamed);
-    key->SetEventName("Key-n");
-    key->SetParam1(3);
-    key->SetParam2(after->Id());
-    key->SetParam3(0);
-    key->SetParam4(-1);
-    key->SetParam5(-1);
-    key->SetParam6(0);
-    key->SetParam7(0);
+    ASSERT_NE(lv6test::AddKeyGoingToScreen(panoramaScreen, "Key-n", after->Id()), nullptr);
     const std::uint32_t panorama = lv6test::TestPanoramaColour(128, 0, 0) & 0xFFFFFF;
     // A point of the scene outside the panorama's box and its bar.
     const int outsideH = 190, outsideV = 140;
@@ -759,10 +753,7 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
     LoadSingle();
     SetView(180, 0, 50);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@128@7", "BHall@128@7"}));
     // A spot that is not a link keeps the node.
     EXPECT_EQ(ViewNow().node, 128);
@@ -773,10 +764,7 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
     EmptyEventQueue();
     SetView(0, 0, 50);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
 }
 
@@ -811,10 +799,7 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotOfPngTilesPostsBWhateverTheirPixelsOrS
             EmptyEventQueue();
             SetView(180, 0, 50);
             Mouse(kNullEvent, kCentreH, kCentreV);
-            Button(true);
-            Mouse(kMouseDown, kCentreH, kCentreV);
-            Button(false);
-            Mouse(kMouseUp, kCentreH, kCentreV);
+            Click(kCentreH, kCentreV);
             const std::vector<std::string> pressed{"IHall@128@7", "BHall@128@7"};
             EXPECT_EQ(QueuedNames(), c.ids ? pressed : std::vector<std::string>{});
             SetView(90, 0, 50);
@@ -860,10 +845,7 @@ TEST_F(PanoramaMovieTest, AClickOnALinkGoesToItsNode) {
     LoadThree();
     SetView(90, 0, 50);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     // The spot entered is left, under the node it belongs to.
     EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@1@5", "BHall@1@5", "Leave Entrance", "OHall@1@5",
                                                        "Enter Gallery"}));
@@ -888,10 +870,7 @@ TEST_F(PanoramaMovieTest, AClickOnALinkOfADocumentedMovieShowsTheOtherNodesPictu
     SetView(90, 0, 50);
     EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), 5u);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     const View view = ViewNow();
     ASSERT_EQ(view.node, 2);
     EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
@@ -1096,10 +1075,7 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
             View view;
             GetVRView(hall, view.node, view.pan, view.tilt, view.field);
             EXPECT_EQ(view.node, -1);
-            Button(true);
-            Mouse(kMouseDown, kCentreH, kCentreV);
-            Button(false);
-            Mouse(kMouseUp, kCentreH, kCentreV);
+            Click(kCentreH, kCentreV);
             DrawMovieControllers();
             EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
             ReleaseScreenMediaSlots(0);

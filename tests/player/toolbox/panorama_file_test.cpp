@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "panorama_file_fixture.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
@@ -28,7 +29,6 @@
 #include "support/player/movie_encoder.h"
 #include "support/player/panorama_writer.h"
 #include "support/player/stop_request.h"
-#include "support/player/temp_dir.h"
 
 namespace panorama_file_test {
 namespace {
@@ -105,14 +105,8 @@ std::uint8_t HotSpotAt(const PanoramaNode& node, float pan, float tilt) {
     return h.ids[PlaceOf(node, h.width, h.height, pan, tilt)];
 }
 
-class PanoramaFileTest : public ::testing::Test {
+class PanoramaFileTest : public panoramatest::PanoramaFileFixture {
 protected:
-    std::string Write(const TestPanoramaOptions& options, const std::string& name = "pano.mov") {
-        const std::string path = dir_ / name;
-        std::string error;
-        EXPECT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
-        return path;
-    }
 
     // The file written and opened; null (and a failure) when it does not open.
     std::unique_ptr<PanoramaMovieFile> Opened(const TestPanoramaOptions& options) {
@@ -157,8 +151,6 @@ protected:
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     }
-
-    lv6test::TempDir dir_;
 };
 
 struct ExpectedNode {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "panorama_file_fixture.h"
 #include "player/toolbox/big_endian.h"
 #include "player/toolbox/decoding_thread.h"
 #include "player/toolbox/host_windows.h"
@@ -29,7 +30,6 @@
 #include "support/player/address_space.h"
 #include "support/player/colour_distance.h"
 #include "support/player/panorama_writer.h"
-#include "support/player/temp_dir.h"
 
 namespace panorama_tiles_test {
 namespace {
@@ -150,16 +150,28 @@ ChildOpening OpenInAChild(const std::string& path, std::size_t bound = std::size
     return o;
 }
 
-class PanoramaTilesTest : public ::testing::Test {
-protected:
-    std::string Write(const TestPanoramaOptions& options, const std::string& name = "pano.mov") {
-        const std::string path = dir_ / name;
-        std::string error;
-        EXPECT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
-        return path;
-    }
-    lv6test::TempDir dir_;
-};
+using PanoramaTilesTest = panoramatest::PanoramaFileFixture;
+
+// A case of a sweep, printed beside the well-formed file's figures: within
+// a second of processor time, and no more memory than the well-formed file
+// took and a little.
+void ExpectAsQuickAndSmallAsWellFormed(const std::string& what, int ratio, const ChildOpening& o,
+                                       const ChildOpening& whole) {
+    constexpr long kSlackKb = 16 << 10;
+    std::printf("[ sweep    ] %-22s %3dx: %s in %.3f s, peak +%ld KB (well-formed %.3f s, +%ld KB)\n", what.c_str(),
+                ratio, o.file ? "shown" : "refused", o.seconds, o.peakKb, whole.seconds, whole.peakKb);
+    EXPECT_LT(o.seconds, 1.0);
+    EXPECT_LE(o.peakKb, whole.peakKb + kSlackKb);
+}
+
+// Refused for a tile's coded size before it decodes, `before` tiles
+// decoded ahead of it.
+void ExpectRefusedForItsSize(const ChildOpening& o, int before) {
+    EXPECT_EQ(o.err, tbx::badImageDescription);
+    EXPECT_FALSE(o.file);
+    EXPECT_EQ(o.decoded, before);
+    EXPECT_EQ(o.refused, "damaged panorama (tiles of node 128 of another size than declared): not shown");
+}
 
 // Every format the reader reads is among those swept below, and no other.
 TEST_F(PanoramaTilesTest, TheSweptFormatsAreTheFormatsRead) {
@@ -178,7 +190,6 @@ TEST_F(PanoramaTilesTest, TheSweptFormatsAreTheFormatsRead) {
 // tile is never decoded at the size it codes (at 125 times, a PNG holding
 // its 16000 x 8000 pixels: 384 MB decoded).
 TEST_F(PanoramaTilesTest, ATileCodingALargerSizeIsRefusedWithoutTheMemoryOfIt) {
-    constexpr long kSlackKb = 16 << 10;
     for (const TileCodec& c : kCodecs) {
         SCOPED_TRACE(c.encoder);
         TestPanoramaOptions options = Node();
@@ -195,16 +206,9 @@ TEST_F(PanoramaTilesTest, ATileCodingALargerSizeIsRefusedWithoutTheMemoryOfIt) {
             SCOPED_TRACE(ratio);
             options.codedTileScale = ratio;
             const ChildOpening o = OpenInAChild(Write(options));
-            std::printf("[ sweep    ] %-8s %3dx: %s in %.3f s, peak +%ld KB (well-formed %.3f s, +%ld KB)\n",
-                        c.encoder, ratio, o.file ? "shown" : "refused", o.seconds, o.peakKb, whole.seconds,
-                        whole.peakKb);
-            EXPECT_LT(o.seconds, 1.0);
-            EXPECT_LE(o.peakKb, whole.peakKb + kSlackKb);
+            ExpectAsQuickAndSmallAsWellFormed(c.encoder, ratio, o, whole);
             if (c.sized) {
-                EXPECT_EQ(o.err, tbx::badImageDescription);
-                EXPECT_FALSE(o.file);
-                EXPECT_EQ(o.decoded, 0);
-                EXPECT_EQ(o.refused, "damaged panorama (tiles of node 128 of another size than declared): not shown");
+                ExpectRefusedForItsSize(o, 0);
             } else if (o.file) {
                 EXPECT_EQ(o.width, 512);
                 EXPECT_EQ(o.height, 128);
@@ -219,7 +223,6 @@ TEST_F(PanoramaTilesTest, ATileCodingALargerSizeIsRefusedWithoutTheMemoryOfIt) {
 // holding all its pixels, or uncompressed (whose size is the declared one
 // whatever bytes follow: a larger sample is read as far as the tile goes).
 TEST_F(PanoramaTilesTest, AHotSpotTileCodingALargerSizeIsRefusedWithoutTheMemoryOfIt) {
-    constexpr long kSlackKb = 16 << 10;
     struct Case {
         const char* name;
         bool raw;
@@ -238,18 +241,13 @@ TEST_F(PanoramaTilesTest, AHotSpotTileCodingALargerSizeIsRefusedWithoutTheMemory
             SCOPED_TRACE(ratio);
             options.codedHotSpotTileScale = ratio;
             const ChildOpening o = OpenInAChild(Write(options));
-            std::printf("[ sweep    ] hot spots %-12s %3dx: %s in %.3f s, peak +%ld KB (well-formed %.3f s, +%ld KB)\n",
-                        c.name, ratio, o.file ? "shown" : "refused", o.seconds, o.peakKb, whole.seconds,
-                        whole.peakKb);
-            EXPECT_LT(o.seconds, 1.0);
-            EXPECT_LE(o.peakKb, whole.peakKb + kSlackKb);
+            ExpectAsQuickAndSmallAsWellFormed(std::string("hot spots, ") + c.name, ratio, o, whole);
             if (c.raw) {
                 EXPECT_TRUE(o.file) << o.refused;
                 continue;
             }
-            EXPECT_EQ(o.err, tbx::badImageDescription);
-            EXPECT_FALSE(o.file);
-            EXPECT_EQ(o.refused, "damaged panorama (tiles of node 128 of another size than declared): not shown");
+            // The node's picture decodes first: its 8 tiles.
+            ExpectRefusedForItsSize(o, 8);
         }
     }
 }
