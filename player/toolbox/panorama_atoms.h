@@ -45,12 +45,14 @@ private:
     std::string kind_ = "damaged panorama";
 };
 
-// What is wrong with an atom that does not fit where it stands.
-inline constexpr const char* kAtomPastItsContainer = "an atom reaching past the end of ";
-inline constexpr const char* kAtomUnderItsHeader = "an atom smaller than its own header in ";
+// What is wrong with an atom that does not fit where it stands. Arrays,
+// one object each for the whole program: the reasons are told apart by
+// their address.
+inline constexpr char kAtomPastItsContainer[] = "an atom reaching past the end of ";
+inline constexpr char kAtomUnderItsHeader[] = "an atom smaller than its own header in ";
 // A container of a million atoms (a file may be made of them) takes a
 // while to go through: a stop request ends it, false, as damage would.
-inline constexpr const char* kStopHeardIn = "a stop heard in ";
+inline constexpr char kStopHeardIn[] = "a stop heard in ";
 
 // The file, read only through bounds-checked calls.
 class Source {
