@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -424,6 +425,8 @@ struct PanoramaMovieFile::Reading {
     std::vector<panorama_file_impl::NodePlan> plans;  // one a node, in the nodes' order
     // Why a node loaded was shown without its hot spots; empty while none was.
     std::string withoutHotSpots;
+    // Its default node loaded: Open has said what it had to.
+    bool opened = false;
 };
 
 PanoramaMovieFile::PanoramaMovieFile() = default;
@@ -459,6 +462,7 @@ void PanoramaReading::Read() {
     // The tracks move with their vector's storage: the plans still point at them.
     file->reading_.reset(new PanoramaMovieFile::Reading{path, std::move(reader.movie), std::move(reader.plans), {}});
     err = file->Load(file->defaultNode);
+    file->reading_->opened = true;
 }
 
 void PanoramaReadingEnd::operator()(PanoramaReading* reading) const { delete reading; }
@@ -548,9 +552,13 @@ OSErr PanoramaMovieFile::Load(std::uint32_t id, std::uint32_t keep) {
             node->picture = PanoramaPicture{};
             return err;
         }
-        if (noIds && reading_->withoutHotSpots.empty())
+        if (noIds && reading_->withoutHotSpots.empty()) {
             reading_->withoutHotSpots = "hot spots of node " + std::to_string(id) +
                                         " in colours that name no hot spot: shown without its hot spots";
+            // A node gone to later says so itself, once for the movie.
+            if (reading_->opened)
+                std::fprintf(stderr, "%s: %s\n", reading_->path.c_str(), reading_->withoutHotSpots.c_str());
+        }
     }
     node->loaded = true;
     return noErr;

@@ -354,6 +354,31 @@ TEST(TileCodedSizeTest, EachFormatsHeaderGivesItsSizeOrNone) {
     }
 }
 
+// Hot spots whose pixels name no id in a node gone to after the movie
+// opened: the node shows without them, and the movie says so on the
+// standard error once, however often the node is gone to.
+TEST_F(PanoramaTilesTest, ANodeWhoseHotSpotsNameNoIdSaysSoOnceWhenGoneTo) {
+    TestPanoramaOptions options = lv6test::ThreeNodeTestPanorama();
+    options.width = 512;
+    options.height = 128;
+    options.codec = "png";
+    options.nodes[1].hotSpotPixels = TestHotSpotPixels::colours;
+    const std::string path = Write(options);
+    std::unique_ptr<PanoramaMovieFile> file;
+    std::string refused;
+    ASSERT_EQ(PanoramaMovieFile::Open(path, &file, &refused), tbx::noErr);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(refused, "");
+    EXPECT_FALSE(file->Node(1)->hotSpots.ids.empty());
+    testing::internal::CaptureStderr();
+    for (const std::uint32_t node : {2u, 3u, 2u, 1u}) {
+        ASSERT_EQ(file->Load(node), tbx::noErr);
+        EXPECT_EQ(file->Node(node)->hotSpots.ids.empty(), node == 2) << node;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              path + ": hot spots of node 2 in colours that name no hot spot: shown without its hot spots\n");
+}
+
 // A node of 2048 x 1024 in one tile of two million pixels, and its
 // hot-spot picture likewise, decoded on the decoding thread while the
 // reading listens: its colours and hot spots are where they were painted.

@@ -818,8 +818,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         const auto idTiles = impl::CutTiles(ids, hotSeenWidth, turned, hot);
         for (std::size_t k = 0; k < idTiles.size(); ++k) {
             std::string bytes(idTiles[k].begin(), idTiles[k].end());
-            if (!o.rawHotSpots && !impl::EncodeHotSpotTile(lossless, o.hotSpotPixels, hot.TileWidth(), hot.TileHeight(),
-                                                           idTiles[k], &bytes, error))
+            const TestHotSpotPixels pixels = node.hotSpotPixels.value_or(o.hotSpotPixels);
+            if (!o.rawHotSpots &&
+                !impl::EncodeHotSpotTile(lossless, pixels, hot.TileWidth(), hot.TileHeight(), idTiles[k], &bytes, error))
                 return false;
             const int larger = o.codedHotSpotTileScale;
             if (i == 0 && k == 0 && larger > 1) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ struct TestPanoramaHotSpot {
     std::uint32_t linkTo = 0;
 };
 
+// How PNG hot-spot tiles hold the hot spots' ids.
+enum class TestHotSpotPixels {
+    grey,          // 8-bit greys, each the id's level
+    grey16,        // 16-bit greys, the id's level times 257
+    greyAsRgb,     // 24-bit colours, each the grey of the id's level
+    tableColours,  // 24-bit colours, each the id's in the colour table the description holds
+    colours,       // the same colours without the table: they name no id
+};
+
+// The colour of a hot spot's id in the table of TestHotSpotPixels::tableColours
+// (0xFFRRGGBB): no two alike, none a grey.
+std::uint32_t TestHotSpotTableColour(std::uint8_t id);
+
 struct TestPanoramaNode {
     std::uint32_t id = 1;
     // Empty: the node has no name atom (its header names atom 0).
@@ -36,6 +50,9 @@ struct TestPanoramaNode {
     // An object node ('obje'): listed in the world and its header, with an
     // empty panorama sample and no tiles; no panorama reads it.
     bool objectNode = false;
+    // How its PNG hot-spot tiles hold their ids, in place of the movie's
+    // (TestPanoramaOptions::hotSpotPixels).
+    std::optional<TestHotSpotPixels> hotSpotPixels;
 };
 
 // How a file is damaged on purpose.
@@ -65,19 +82,6 @@ enum class TestPanoramaDamage {
     emptyNodeList,            // the world's node list holds no node
     panoramaTrackOfVideo,     // the panorama track's handler is the video one
 };
-
-// How PNG hot-spot tiles hold the hot spots' ids.
-enum class TestHotSpotPixels {
-    grey,          // 8-bit greys, each the id's level
-    grey16,        // 16-bit greys, the id's level times 257
-    greyAsRgb,     // 24-bit colours, each the grey of the id's level
-    tableColours,  // 24-bit colours, each the id's in the colour table the description holds
-    colours,       // the same colours without the table: they name no id
-};
-
-// The colour of a hot spot's id in the table of TestHotSpotPixels::tableColours
-// (0xFFRRGGBB): no two alike, none a grey.
-std::uint32_t TestHotSpotTableColour(std::uint8_t id);
 
 struct TestPanoramaOptions {
     std::vector<TestPanoramaNode> nodes;
