@@ -217,11 +217,13 @@ private:
 // over, and the time from the key to the next screen shown is answered;
 // otherwise the whole opening's, and its steps. The next screen is left
 // current, so that each opening loads the node afresh; -1 when the key
-// did not come or did not lead there. `leftShown`: the first screen was
+// did not come or did not lead there (kAfterTheLoad: a timed key typed
+// once the load was over). `leftShown`: the first screen was
 // drawn in the window before the next (a pixel outside the panorama's box,
 // marked before the opening, changed by its showing). With `timedKey`,
 // the key is due `keyAt` milliseconds into the opening instead, and timed
 // from then: the person typed it then, whenever the program takes it in.
+constexpr double kAfterTheLoad = -2;
 double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps, bool* leftShown = nullptr,
                    KeyAtItsTime* timedKey = nullptr) {
     constexpr std::int16_t kProbeH = 600, kProbeV = 400;
@@ -251,7 +253,17 @@ double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps, b
         lv6::OpenScreen(next, 1);
         return whole;
     }
-    if (timedKey) came = timedKey->Came();
+    if (timedKey && !timedKey->Came()) {
+        timedKey->Arm(Clock::time_point::max());
+        // Typed once the screen was open: no key of a load.
+        if (cameAt > t + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(whole))) {
+            lv6::OpenScreen(next, 1);
+            return kAfterTheLoad;
+        }
+        // Typed during the load, which never looked for it: the loop takes it in now.
+        tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'N', 0);
+    }
+    if (timedKey) came = true;
     if (!came) {
         std::printf("  the key did not come during the load\n");
         return -1;
@@ -279,22 +291,27 @@ void LeaveDuringLoads(const char* what, int rounds, std::int16_t next, KeyAtItsT
     std::vector<double> wholeMs, keyMs;
     std::int64_t steps = 0;
     for (int r = 0; r < kWholeOpenings; ++r) wholeMs.push_back(OpenLeaving(-1, next, &steps));
-    // Typed by the time the opening is nine tenths through.
-    const auto dueMs = static_cast<std::int64_t>(0.9 * bench_timing::Median(wholeMs));
+    // Typed by the time the opening is seven tenths through: openings vary.
+    const auto dueMs = static_cast<std::int64_t>(0.7 * bench_timing::Median(wholeMs));
     int leftShown = 0;
     for (int r = 0; r < rounds; ++r) {
         bool shown = false;
         const std::int64_t span = timedKey ? dueMs : steps;
-        keyMs.push_back(OpenLeaving(span * (2 * r + 1) / (2 * rounds), next, nullptr, &shown, timedKey));
+        const double ms = OpenLeaving(span * (2 * r + 1) / (2 * rounds), next, nullptr, &shown, timedKey);
+        // A key typed once the load was over found the screen whole: it counts for nothing.
+        if (ms == kAfterTheLoad) continue;
+        keyMs.push_back(ms);
         leftShown += shown ? 1 : 0;
     }
+    if (keyMs.empty()) keyMs.push_back(-1);
     std::sort(keyMs.begin(), keyMs.end());
     const bool answered = keyMs.front() >= 0;
     std::printf("%s: its screen opened whole in %.0f ms (median of %d, %lld steps); "
                 "a key typed during the load (at %s spread over it) to the next screen shown: median %.1f ms, "
-                "worst %.1f ms of %d; the screen left drawn in the window first after %d of them\n",
+                "worst %.1f ms of %zu (of %d typed); the screen left drawn in the window first after %d of them\n",
                 what, bench_timing::Median(wholeMs), kWholeOpenings, static_cast<long long>(steps),
-                timedKey ? "times" : "steps", bench_timing::Median(keyMs), keyMs.back(), rounds, leftShown);
+                timedKey ? "times" : "steps", bench_timing::Median(keyMs), keyMs.back(), keyMs.size(), rounds,
+                leftShown);
     bench_goal::Report(answered && keyMs.back() < kKeyGoalMs,
                        "%s: a key leaving a screen while its panorama loads shows the next screen within %.0f ms "
                        "at worst (%.1f)",
