@@ -13,7 +13,12 @@
 //   of the screen that goes to the next one, typed at steps spread over
 //   the load (as the window would take it in): the time from the key to
 //   the next screen shown;
-// - the same screen opened and not left, its panorama's load paused by a
+// - the same node in one tile of 64 million pixels (a codec's call that
+//   decodes it cannot be cut short), left by the same key typed at times
+//   spread over the load (the window system's events taken in at each
+//   look for input), timed from when it was typed;
+// - the screen of the node in 64 x 64 tiles opened and not left, its
+//   panorama's load paused by a
 //   click on nothing every 100 ms (a press and a release, taken in and
 //   answered by the loop's turns, the load going on at the idle turn after
 //   each), against the same opening nothing comes into: the time from the
@@ -27,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,8 +44,6 @@
 #include "bench_scene.h"
 #include "goal.h"
 #include "timing.h"
-#include "player/model/command_records.h"
-#include "player/model/command_types.h"
 #include "player/model/media_files.h"
 #include "player/model/media_kinds.h"
 #include "player/model/media_records.h"
@@ -55,8 +59,10 @@
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/panorama_file.h"
+#include "player/toolbox/pixels.h"
 #include "player/toolbox/scripted_user.h"
 #include "player/toolbox/work_steps.h"
+#include "support/player/key_commands.h"
 #include "support/player/panorama_writer.h"
 
 namespace {
@@ -170,25 +176,40 @@ std::int16_t AddLeavingScene(const std::string& path) {
     const std::uint16_t first = lv6::ScreenListAt(0).Id();
     lv6::ObjectRecord* object = lv6::AddObjectRecord(first, box, false, false);
     lv6::ScreenRecord* screen = lv6::AddScreenRecord(lv6::SceneRect, false);
-    lv6::CommandRecord* key = lv6::AddCommandRecord(0, false);
-    if (!object || !screen || !key) return -1;
+    if (!object || !screen || !lv6test::AddKeyGoingToScreen(first, "Key-n", screen->Id())) return -1;
     object->SetId(101);
     object->SetMediaId(kLargeMediaId);
     screen->SetBackground(tbx::RGBColor{0x2020, 0x6060, 0xA0A0});
-    key->SetScope(lv6::kScopeScreen);
-    key->SetOwnerId(first);
-    key->SetTrigger(lv6::kEventNamed);
-    key->SetEventName("Key-n");
-    // To the screen by its id, no history, no transition.
-    key->SetParam1(3);
-    key->SetParam2(screen->Id());
-    key->SetParam3(0);
-    key->SetParam4(-1);
-    key->SetParam5(-1);
-    key->SetParam6(0);
-    key->SetParam7(0);
     return lv6::TheScenario.LastScreenIndex;
 }
+
+// The person's key taken in by the window system at its time: "n" comes
+// into the queue at the first look for input (by the loop, or by a load
+// that listens for it) once it is due.
+class KeyAtItsTime final : public tbx::HostBackend {
+public:
+    void Arm(Clock::time_point due) {
+        due_ = due;
+        armed_ = true;
+        came_ = false;
+    }
+    bool Came() const { return came_; }
+    void WindowCreated(tbx::HWND) override {}
+    void WindowDestroyed(tbx::HWND) override {}
+    void WindowChanged(tbx::HWND) override {}
+    void ShowPixels(tbx::HWND, const tbx::Rect&) override {}
+    void PumpEvents(int) override {
+        if (!armed_ || Clock::now() < due_) return;
+        armed_ = false;
+        came_ = true;
+        tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'N', 0);
+    }
+
+private:
+    Clock::time_point due_{};
+    bool armed_ = false;
+    bool came_ = false;
+};
 
 // The first screen opened and shown as a key's command opens it. With
 // `keyAt` >= 0, the key "n" comes at that step of the load into the queue
@@ -196,28 +217,53 @@ std::int16_t AddLeavingScene(const std::string& path) {
 // over, and the time from the key to the next screen shown is answered;
 // otherwise the whole opening's, and its steps. The next screen is left
 // current, so that each opening loads the node afresh; -1 when the key
-// did not come or did not lead there.
-double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps) {
+// did not come or did not lead there (kAfterTheLoad: a timed key typed
+// once the load was over). `leftShown`: the first screen was
+// drawn in the window before the next (a pixel outside the panorama's box,
+// marked before the opening, changed by its showing). With `timedKey`,
+// the key is due `keyAt` milliseconds into the opening instead, and timed
+// from then: the person typed it then, whenever the program takes it in.
+constexpr double kAfterTheLoad = -2;
+double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps, bool* leftShown = nullptr,
+                   KeyAtItsTime* timedKey = nullptr) {
+    constexpr std::int16_t kProbeH = 600, kProbeV = 400;
+    constexpr std::uint32_t kMark = 0xFFFF00FF;
+    tbx::WritePixel(lv6::PlayerPort->pixMap, kProbeH, kProbeV, kMark);
     const std::int64_t from = tbx::WorkSteps();
     Clock::time_point cameAt{};
     bool came = false;
-    if (keyAt >= 0) {
+    const auto t = Clock::now();
+    if (timedKey && keyAt >= 0) {
+        cameAt = t + std::chrono::milliseconds(keyAt);
+        timedKey->Arm(cameAt);
+    } else if (keyAt >= 0) {
         tbx::CallAtWorkStep(from + keyAt, [&] {
             cameAt = Clock::now();
             came = true;
             tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'N', 0);
         });
     }
-    const auto t = Clock::now();
     lv6::OpenScreen(0, 1);
     lv6::ComposeAndShowScreen(0, 0, 0, 0);
     const double whole = bench_timing::Ms(t);
+    if (leftShown) *leftShown = tbx::ReadPixel(lv6::PlayerPort->pixMap, kProbeH, kProbeV) != kMark;
     if (steps) *steps = tbx::WorkSteps() - from;
     tbx::CallAtWorkStep(-1, nullptr);
     if (keyAt < 0) {
         lv6::OpenScreen(next, 1);
         return whole;
     }
+    if (timedKey && !timedKey->Came()) {
+        timedKey->Arm(Clock::time_point::max());
+        // Typed once the screen was open: no key of a load.
+        if (cameAt > t + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(whole))) {
+            lv6::OpenScreen(next, 1);
+            return kAfterTheLoad;
+        }
+        // Typed during the load, which never looked for it: the loop takes it in now.
+        tbx::PostThreadMessage(tbx::WM_KEYDOWN, 'N', 0);
+    }
+    if (timedKey) came = true;
     if (!came) {
         std::printf("  the key did not come during the load\n");
         return -1;
@@ -236,6 +282,42 @@ double OpenLeaving(std::int64_t keyAt, std::int16_t next, std::int64_t* steps) {
         return -1;
     }
     return ms;
+}
+
+// The leaving screen's opening timed whole, then left by a key typed at
+// steps spread over its load, or with `timedKey` at times spread over it:
+// the figures and the key's goal.
+void LeaveDuringLoads(const char* what, int rounds, std::int16_t next, KeyAtItsTime* timedKey = nullptr) {
+    std::vector<double> wholeMs, keyMs;
+    std::int64_t steps = 0;
+    for (int r = 0; r < kWholeOpenings; ++r) wholeMs.push_back(OpenLeaving(-1, next, &steps));
+    // Typed by the time the opening is seven tenths through: openings vary.
+    const auto dueMs = static_cast<std::int64_t>(0.7 * bench_timing::Median(wholeMs));
+    int leftShown = 0;
+    for (int r = 0; r < rounds; ++r) {
+        bool shown = false;
+        const std::int64_t span = timedKey ? dueMs : steps;
+        const double ms = OpenLeaving(span * (2 * r + 1) / (2 * rounds), next, nullptr, &shown, timedKey);
+        // A key typed once the load was over found the screen whole: it counts for nothing.
+        if (ms == kAfterTheLoad) continue;
+        keyMs.push_back(ms);
+        leftShown += shown ? 1 : 0;
+    }
+    if (keyMs.empty()) keyMs.push_back(-1);
+    std::sort(keyMs.begin(), keyMs.end());
+    const bool answered = keyMs.front() >= 0;
+    std::printf("%s: its screen opened whole in %.0f ms (median of %d, %lld steps); "
+                "a key typed during the load (at %s spread over it) to the next screen shown: median %.1f ms, "
+                "worst %.1f ms of %zu (of %d typed); the screen left drawn in the window first after %d of them\n",
+                what, bench_timing::Median(wholeMs), kWholeOpenings, static_cast<long long>(steps),
+                timedKey ? "times" : "steps", bench_timing::Median(keyMs), keyMs.back(), keyMs.size(), rounds,
+                leftShown);
+    bench_goal::Report(answered && keyMs.back() < kKeyGoalMs,
+                       "%s: a key leaving a screen while its panorama loads shows the next screen within %.0f ms "
+                       "at worst (%.1f)",
+                       what, kKeyGoalMs, answered ? keyMs.back() : -1.0);
+    bench_goal::Report(leftShown == 0, "%s: the screen a key leaves while its panorama loads is never drawn (%d)",
+                       what, leftShown);
 }
 
 // Clicks on nothing while work goes on: a press and a release come into
@@ -316,12 +398,17 @@ int main(int argc, char** argv) {
     const std::string fewTiles = (folder / "few.mov").string();
     const std::string manyTiles = (folder / "many.mov").string();
     const std::string largest = (folder / "largest.mov").string();
+    const std::string oneTile = (folder / "onetile.mov").string();
     std::string error;
     if (!Write(cylinder, 8192, 2048, 16, 1, true) || !Write(fewTiles, 1024, 1024, 16, 1, false) ||
         !Write(manyTiles, 1024, 1024, 64, 64, false) ||
         !lv6test::WriteTestPanorama(largest,
                                     lv6test::OneTileNamedOverTestPanorama(tbx::kLargestPanoramaWidth,
                                                                           tbx::kLargestPanoramaHeight, 64, 64),
+                                    &error) ||
+        !lv6test::WriteTestPanorama(oneTile,
+                                    lv6test::OneTileNamedOverTestPanorama(tbx::kLargestPanoramaWidth,
+                                                                          tbx::kLargestPanoramaHeight, 1, 1),
                                     &error)) {
         std::fprintf(stderr, "cannot write the panoramas %s\n", error.c_str());
         return 1;
@@ -365,21 +452,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the leaving scene\n");
         return 1;
     }
-    std::vector<double> wholeMs, keyMs;
-    std::int64_t steps = 0;
-    for (int r = 0; r < kWholeOpenings; ++r) wholeMs.push_back(OpenLeaving(-1, next, &steps));
-    for (int r = 0; r < rounds; ++r)
-        keyMs.push_back(OpenLeaving(steps * (2 * r + 1) / (2 * rounds), next, nullptr));
-    std::sort(keyMs.begin(), keyMs.end());
-    const bool answered = keyMs.front() >= 0;
-    std::printf("16384 x 4096 node in 4096 tiles: its screen opened whole in %.0f ms (median of %d, %lld steps); "
-                "a key typed during the load to the next screen shown: median %.1f ms, worst %.1f ms of %d\n",
-                bench_timing::Median(wholeMs), kWholeOpenings, static_cast<long long>(steps),
-                bench_timing::Median(keyMs), keyMs.back(), rounds);
-    bench_goal::Report(answered && keyMs.back() < kKeyGoalMs,
-                       "a key leaving a screen while its panorama loads shows the next screen within %.0f ms at "
-                       "worst (%.1f)",
-                       kKeyGoalMs, answered ? keyMs.back() : -1.0);
+    LeaveDuringLoads("16384 x 4096 node in 4096 tiles", rounds, next);
+    // The same node in one tile, shown by the same object.
+    tbx::FSSpec oneTileSpec;
+    if (tbx::FSSpecFromHostPath(oneTile, oneTileSpec) != tbx::noErr) return 1;
+    lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, oneTileSpec);
+    {
+        KeyAtItsTime timedKey;
+        tbx::SetHostBackend(&timedKey);
+        LeaveDuringLoads("16384 x 4096 node in one tile", rounds, next, &timedKey);
+        tbx::SetHostBackend(nullptr);
+    }
+    tbx::FSSpec largestSpec;
+    if (tbx::FSSpecFromHostPath(largest, largestSpec) != tbx::noErr) return 1;
+    lv6::SetMediaFileSpec(lv6::TheScenario.LastMediaIndex, largestSpec);
 
     // Clicks land where no object is.
     tbx::ScriptedUser user;

@@ -379,7 +379,7 @@ bool RunObjectScript(std::int16_t commandIndex, std::int16_t objectIndex, std::i
     // A screen the script names that the list does not hold opens nothing.
     if (!IsScreenIndex(answer)) return false;
     RunNamedEventCommands("Close screen");
-    KeepScenePicture();
+    KeepPictureOfWindow();
     OpenScreen(answer, 1);
     ComposeAndShowScreen(answer, -1, -1, 0);
     return true;

@@ -11,6 +11,7 @@
 #include "player/runtime/object_motion.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
+#include "player/runtime/screen_opening.h"
 #include "player/runtime/screen_timers.h"
 #include "player/runtime/sound_channels.h"
 #include "player/toolbox/audio_mixer.h"
@@ -21,7 +22,7 @@ namespace lv6 {
 std::int32_t TicksUntilIdleWork() {
     // What goes on by itself is served at every tick.
     if (QuitRequested || ScreenRecording || IsMouseButtonDown() || Services().DebugWindowOpen()) return 0;
-    if (SoundChannelsBusy() || MoviesBusy() || tbx::AudioMixerBusy() || DownloadsPending() || MediaLoadsCutShort() ||
+    if (SoundChannelsBusy() || MoviesBusy() || tbx::AudioMixerBusy() || DownloadsPending() || MediaLoadsCutShort() || ScreenShowWaits() ||
         tbx::InstalledBrowserHost().PendingTransfers() > 0)
         return 0;
     // What waits its time.

@@ -565,7 +565,7 @@ void LoadMediaSlot(std::int16_t slotIndex) {
 }
 
 void ResumeCutShortMediaLoads() {
-    if (!MediaLoadsCutShort()) {
+    if (!MediaLoadsCutShort() && !ScreenShowWaits()) {
         g_resumeWaits = false;
         return;
     }
@@ -583,6 +583,8 @@ void ResumeCutShortMediaLoads() {
     }
     if (EventDueBefore(g_resumeAfter)) return;
     g_resumeWaits = false;
+    // The input left the screen current: it shows, without what it loads.
+    ShowWaitingScreen();
     for (std::int16_t k = 0; k <= LastSlotWalked(); ++k) {
         if (!LoadedMediaTable[k].loadCutShort) continue;
         if (tbx::HostInputWaiting()) return;

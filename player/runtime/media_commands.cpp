@@ -179,7 +179,7 @@ bool Script(std::int16_t commandIndex, std::int16_t objectIndex, std::string_vie
     // A screen the list does not hold opens nothing.
     if (!IsScreenIndex(answer)) return false;
     RunNamedEventCommands("Close screen");
-    KeepScenePicture();
+    KeepPictureOfWindow();
     OpenScreen(answer, 1);
     ComposeAndShowScreen(answer, TransitionValue(PendingTransition.effect),
                          TransitionValue(PendingTransition.duration), 0);

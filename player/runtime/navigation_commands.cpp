@@ -50,7 +50,7 @@ void ChangeScreenForCommand(std::int16_t commandIndex, std::int16_t targetScreen
     RunNamedEventCommands("Close screen");
     if (mayPush && command.Param3() == 1) PushScreenHistory(ThePlayerState.currentScreen);
     RedrawWholeScene();
-    KeepScenePicture();
+    KeepPictureOfWindow();
     OpenScreen(targetScreen, command.Param7() == 1 ? 1 : 0);
     ComposeAndShowScreen(targetScreen, static_cast<std::int16_t>(command.Param4()),
                          static_cast<std::int16_t>(command.Param5()), command.Param6() == 1 ? 1 : 0);

@@ -2,6 +2,7 @@
 
 #include "player/runtime/player_state.h"
 #include "player/runtime/scene_offscreens.h"
+#include "player/runtime/screen_opening.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/pen.h"
@@ -178,11 +179,14 @@ void CopyOffscreenBitsPlain(tbx::GrafPtr source, tbx::GrafPtr destination, const
 }
 
 void BlitSceneToWindow(const tbx::Rect& sceneRect, tbx::Point destination) {
+    // Nothing of a screen goes to the window before it has shown.
+    ShowWaitingScreen();
     tbx::BitBlt(PlayerDC, destination.h, destination.v, tbx::RectWidth(sceneRect), tbx::RectHeight(sceneRect), SceneDC,
                 sceneRect.left, sceneRect.top, tbx::SRCCOPY);
 }
 
 void BlitSceneRectsToWindow(const std::vector<tbx::Rect>& sceneRects) {
+    ShowWaitingScreen();
     tbx::BitBltRects(PlayerDC, SceneDC, sceneRects);
 }
 

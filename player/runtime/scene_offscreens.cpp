@@ -6,6 +6,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/runtime_services.h"
 #include "player/runtime/scene_copy.h"
+#include "player/runtime/screen_opening.h"
 #include "player/runtime/still_layer.h"
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/host_windows.h"
@@ -111,6 +112,8 @@ void EraseSceneOffscreen() {
 }
 
 void KeepScenePicture() {
+    // The picture kept is the one the window shows.
+    ShowWaitingScreen();
     if (!SceneOffscreen.world) return;
     const tbx::Rect& all = SceneOffscreen.world->portRect;
     CopyOffscreenBits(SceneOffscreen.world, PreviousSceneOffscreen.world, all, all, tbx::srcCopy, nullptr);

@@ -38,6 +38,15 @@ namespace lv6 {
 
 namespace {
 
+// The showing of a screen composed while input that cut its load short
+// waited for the loop (ComposeAndShowScreen): its transition's settings.
+struct WaitingShow {
+    std::int16_t effect;
+    std::int16_t duration;
+    std::uint8_t option;
+};
+std::optional<WaitingShow> g_waitingShow;
+
 std::int16_t g_screenHistory[kScreenHistorySize] = {};
 std::int16_t g_screenHistoryTop = -1;
 // Made by InitPlayerGraphics; the clip of every repaint goes through it.
@@ -140,6 +149,36 @@ bool HasScreenMovieController(const ObjectInstance& instance) {
     return media.DirectToScreen() != 0 && media.Controller() != 0;
 }
 
+// The composed scene put in the window with its transition (or a page turn
+// a script asked for), then the controllers and windows of its objects.
+void ShowComposedScreen(std::int16_t effect, std::int16_t duration, std::uint8_t option) {
+    if (SceneOffscreen.world) {
+        const tbx::Rect whole = SceneOffscreen.world->portRect;
+        // A page turn asked for by a script is the split, used once.
+        const std::uint16_t pageTurn = PendingTransition.bookDirection;
+        if (pageTurn != 1 && pageTurn != 2) {
+            ShowWithTransition(SceneOffscreen.world, PlayerPort, whole, SceneRect, effect, duration, option);
+        } else {
+            const auto inset = static_cast<std::int16_t>(PendingTransition.margin);
+            tbx::Rect source = whole;
+            tbx::Rect destination = SceneRect;
+            tbx::InsetRect(&source, inset, inset);
+            tbx::InsetRect(&destination, inset, inset);
+            SplitTransition(SceneOffscreen.world, PlayerPort, source, destination, static_cast<std::int16_t>(pageTurn),
+                            static_cast<std::int16_t>(PendingTransition.duration));
+            PendingTransition.bookDirection = 65535;
+            PendingTransition.target = 65535;
+            PendingTransition.margin = 0;
+        }
+    }
+    for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
+        const ObjectInstance& instance = TheInstanceList.At(k);
+        if (!instance.shown) continue;
+        if (HasScreenMovieController(instance)) Services().DrawMediaMovieController(k);
+        Services().ShowObjectWindows(k);
+    }
+}
+
 void DeleteObjectLocalVariables() {
     bool deleted = true;
     while (deleted) {
@@ -178,6 +217,8 @@ bool HasCurrentScreen() { return IsScreenIndex(ThePlayerState.currentScreen); }
 void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents) {
     if (!IsScreenIndex(screenIndex)) return;
     ForceShowCursor();
+    // The screen before, were it still to show, never will.
+    g_waitingShow.reset();
 
     ThePlayerState.currentScreen = screenIndex;
     ThePlayerState.currentSequence = SequenceIndexFromId(ScreenListAt(screenIndex).SequenceId());
@@ -238,36 +279,43 @@ void ComposeAndShowScreen(std::int16_t /*screenIndex*/, std::int16_t effect, std
         }
         EndSceneDrawing();
         if (tbx::StopRequested()) return;
-
-        // A page turn asked for by a script is the split, used once.
-        const std::uint16_t pageTurn = PendingTransition.bookDirection;
-        if (pageTurn != 1 && pageTurn != 2) {
-            ShowWithTransition(SceneOffscreen.world, PlayerPort, whole, SceneRect, effect, duration, option);
-        } else {
-            const auto inset = static_cast<std::int16_t>(PendingTransition.margin);
-            tbx::Rect source = whole;
-            tbx::Rect destination = SceneRect;
-            tbx::InsetRect(&source, inset, inset);
-            tbx::InsetRect(&destination, inset, inset);
-            SplitTransition(SceneOffscreen.world, PlayerPort, source, destination, static_cast<std::int16_t>(pageTurn),
-                            static_cast<std::int16_t>(PendingTransition.duration));
-            PendingTransition.bookDirection = 65535;
-            PendingTransition.target = 65535;
-            PendingTransition.margin = 0;
-        }
     }
+
+    // Input that cut a load of the screen short is answered before the
+    // screen shows: when it leaves the screen, the next one shows in its
+    // place, never this one without what it was loading.
+    g_waitingShow.reset();
+    if (MediaLoadsCutShort() && tbx::HostInputWaiting())
+        g_waitingShow = WaitingShow{effect, duration, option};
+    else
+        ShowComposedScreen(effect, duration, option);
 
     for (std::int16_t k = 0; k <= LastWalkedInstanceIndex(); ++k) {
         const ObjectInstance& instance = TheInstanceList.At(k);
-        if (!instance.shown) continue;
-        const std::int16_t objectIndex = instance.objectIndex;
-        if (HasScreenMovieController(instance)) Services().DrawMediaMovieController(k);
-        Services().ShowObjectWindows(k);
-        PostEvent(0, kEventObjectShown, objectIndex, "", 0, 0, 0, 0, nullptr);
+        if (instance.shown) PostEvent(0, kEventObjectShown, instance.objectIndex, "", 0, 0, 0, 0, nullptr);
     }
 
     RunNamedEventCommands("Open screen");
     Services().ResetDebugWindowForScreen();
+}
+
+bool ScreenShowWaits() { return g_waitingShow.has_value(); }
+
+void ShowWaitingScreen() {
+    if (!g_waitingShow) return;
+    const WaitingShow show = *g_waitingShow;
+    g_waitingShow.reset();
+    ShowComposedScreen(show.effect, show.duration, show.option);
+}
+
+void KeepPictureOfWindow() {
+    // Left before it showed, the screen leaves the window (and the picture
+    // kept of it) as it was.
+    if (g_waitingShow) {
+        g_waitingShow.reset();
+        return;
+    }
+    KeepScenePicture();
 }
 
 void RedrawScreenRect(const tbx::Rect& rect) {
@@ -400,6 +448,7 @@ void ReleasePlayerGraphics() {
 }
 
 void ResetScreenOpening() {
+    g_waitingShow.reset();
     ClearScreenHistory();
     ReleasePlayerGraphics();
 }

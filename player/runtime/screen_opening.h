@@ -15,7 +15,21 @@ namespace lv6 {
 // With the drop flag set no periodic named event survives the change.
 void OpenScreen(std::int16_t screenIndex, std::uint8_t dropNamedEvents);
 // Composes the current screen and shows it: effect -1 is a plain copy.
+// When input that cut a load of the screen short waits for the loop, the
+// showing waits for it to be answered (ShowWaitingScreen).
 void ComposeAndShowScreen(std::int16_t screenIndex, std::int16_t effect, std::int16_t duration, std::uint8_t option);
+// A screen composed and not yet shown, waiting for the input that cut its
+// load short.
+bool ScreenShowWaits();
+// It is shown now, with its transition: once the input is answered and left
+// it current (the idle turn), or as soon as anything of it is put in the
+// window or its picture is kept. Nothing when none waits.
+void ShowWaitingScreen();
+// Before a screen change: the picture the next screen's transition starts
+// from is kept (KeepScenePicture), unless the current screen has not shown
+// yet: it is left unshown, the window and the picture kept of it as they
+// were, so that the next screen comes straight after the one before.
+void KeepPictureOfWindow();
 // Repaints a rectangle of the current screen into the scene offscreen; the
 // caller copies it to the window.
 void RedrawScreenRect(const tbx::Rect& rect);

@@ -48,6 +48,7 @@ inline constexpr std::int32_t kLargestMovieSide = 16384;
 // Results.
 inline constexpr OSErr invalidMovie = -2010;
 inline constexpr OSErr badImageDescription = -2001;
+inline constexpr OSErr noCodecErr = -8961;  // no decompressor for the data's format
 inline constexpr OSErr couldNotResolveDataRef = -2000;
 inline constexpr OSErr noMovieFound = -2048;
 inline constexpr OSErr invalidMedia = -2008;

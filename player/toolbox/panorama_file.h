@@ -82,7 +82,15 @@
 //   picture of them no more bytes than the file, and its hot-spot picture
 //   (whose equal tiles may be stored once, several samples at one offset)
 //   no more than the bytes its tiles are stored in, each counted once, and
-//   the node's picture together: checked before a tile decodes.
+//   the node's picture together: checked before a tile decodes. Tiles are
+//   read in the formats panorama_codecs.h lists, each tile's own header
+//   first: one coding another size than its description's is refused
+//   before a decoder makes a picture of it, and no decoder may make one of
+//   more pixels than the declared tile.
+// - Hot spots: a hot-spot tile's pixels are its ids: indices, grey levels,
+//   or the places of its colours in its description's colour table (a
+//   grey's level without one); a tile whose pixels name no id leaves the
+//   node without hot spots, as the reader says.
 // - Angles: degrees. Pan grows to the left: a cylinder's picture shows
 //   maxPan at its left edge and minPan at its right; tilt grows upward, the
 //   picture's top row is maxTilt; the field of view is the view's height.
@@ -174,6 +182,9 @@ struct PanoramaNode {
 // Tiles decoded since the program started (tests count what an open
 // decodes).
 int PanoramaTileDecodeCount();
+// The formats (sample descriptions' four-character codes) a panorama's
+// tiles are read in; tiles of another make the movie refused.
+std::vector<std::uint32_t> PanoramaTileFormats();
 
 // A panorama movie's reading that the person's input paused
 // (PanoramaMovieFile::Open): all it had read and decoded, and where it was.
@@ -190,9 +201,11 @@ public:
     // movie. Another result: it holds one that shows nothing (a damaged
     // atom, no panorama track, a node list of no node, a default node that
     // is no node, a view larger than a movie's picture, sizes that do not
-    // match, the default node's tiles that do not decode), and `refused`
-    // says why: "damaged panorama (<why>): not shown", or "object movie
-    // (<why>): not shown" when no node is a panorama; the default node is
+    // match, the default node's tiles that do not decode or are in a
+    // format not read), and `refused` says why: "damaged panorama (<why>):
+    // not shown", "object movie (<why>): not shown" when no node is a
+    // panorama, or "panorama (<why>): not shown" for tiles in a format this
+    // reader does not decode (noCodecErr); the default node is
     // loaded when it succeeds. A panorama this reader will not turn (a cube
     // with faces of its own orientation, angles that are no numbers or
     // limits out of order) is noErr and a null file too, with "<reason>:
@@ -200,7 +213,9 @@ public:
     // place at the view's size: a cube's front face, or the middle of a
     // cylinder, its picture no larger than the part of the node's picture
     // it shows. Both may be null; `refused` is cleared and `still` emptied
-    // otherwise. A stop request (StopRequested) while it reads ends the
+    // otherwise; but a panorama shown without its hot spots, their pixels
+    // naming none, says so in `refused` ("<why>: shown without its hot
+    // spots"). A stop request (StopRequested) while it reads ends the
     // reading with userCanceledErr, a null file and nothing in `refused`;
     // so does input waiting for the program while an InputEndsWork lives
     // (WorkShouldEnd: work_steps.h). With `paused`, the reading is a

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "player/runtime/input_events.h"
 #include "player/runtime/movie_slots.h"
 #include "player/runtime/panoramas.h"
+#include "player/runtime/scene_offscreens.h"
 #include "player/runtime/screen_opening.h"
 #include "player/script/properties.h"
 #include "player/toolbox/host_windows.h"
@@ -33,6 +35,7 @@
 #include "player/toolbox/pausable_work.h"
 #include "player/toolbox/work_steps.h"
 #include "support/player/address_space.h"
+#include "support/player/key_commands.h"
 #include "support/player/panorama_writer.h"
 #include "support/player/temp_dir.h"
 
@@ -166,6 +169,13 @@ protected:
         DispatchMovieControllerEvent(event);
     }
     void Button(bool down) { host.user().SetKeyDown(tbx::Key::MouseButton, down); }
+    // A press and a release at the point, the mouse already over it.
+    void Click(int h, int v) {
+        Button(true);
+        Mouse(kMouseDown, h, v);
+        Button(false);
+        Mouse(kMouseUp, h, v);
+    }
 
     static std::vector<std::string> QueuedNames() {
         std::vector<std::string> out;
@@ -407,6 +417,78 @@ TEST_F(PanoramaMovieTest, ALoadCutShortGoesOnOnceTheInputIsAnsweredUnlessTheScre
         ReleaseScreenMediaSlots(0);
         EmptyEventQueue();
     }
+}
+
+// The screen a key typed while its panorama loads leaves is never shown:
+// the window goes from the screen before it straight to the next one, the
+// picture the next one's transition starts from is the one the window
+// showed, and nothing of the left screen is loaded on. A key that leaves
+// it current lets it show once the key is answered, without its panorama,
+// which then loads on and shows.
+TEST_F(PanoramaMovieTest, AScreenLeftWhileItsPanoramaLoadsIsNeverShown) {
+    lv6test::TempDir dir;
+    const std::string path = WriteTiledPanorama(dir);
+    tbx::FSSpec spec;
+    ASSERT_EQ(tbx::FSSpecFromHostPath(path, spec), tbx::noErr);
+    SetMediaFileSpec(hall, spec);
+    const std::uint16_t panoramaScreen = ScreenListAt(0).Id();
+    ObjectListAt(object).SetOwnerId(panoramaScreen);
+    ScreenRecord* before = AddScreenRecord(SceneRect, false);
+    ScreenRecord* after = AddScreenRecord(SceneRect, false);
+    ASSERT_TRUE(before && after);
+    before->SetBackground(displaytest::ColorOf(displaytest::kBlue));
+    after->SetBackground(displaytest::ColorOf(displaytest::kGreen));
+    const std::int16_t next = TheScenario.LastScreenIndex;
+    ASSERT_NE(lv6test::AddKeyGoingToScreen(panoramaScreen, "Key-n", after->Id()), nullptr);
+    const std::uint32_t panorama = lv6test::TestPanoramaColour(128, 0, 0) & 0xFFFFFF;
+    // A point of the scene outside the panorama's box and its bar.
+    const int outsideH = 190, outsideV = 140;
+    for (const char typed : {'n', 'q'}) {
+        SCOPED_TRACE(std::string("the key ") + typed);
+        OpenScreen(TheScenario.LastScreenIndex - 1, 1);
+        ComposeAndShowScreen(TheScenario.LastScreenIndex - 1, -1, -1, 0);
+        ASSERT_EQ(WindowPixel(outsideH, outsideV), displaytest::kBlue);
+        tbx::CallAtWorkStep(tbx::WorkSteps() + 100,
+                            [typed] { tbx::PostThreadMessage(tbx::WM_KEYDOWN, std::toupper(typed), 0); });
+        KeepPictureOfWindow();
+        OpenScreen(0, 1);
+        tbx::CallAtWorkStep(-1, nullptr);
+        ASSERT_TRUE(MediaLoadsCutShort());
+        ComposeAndShowScreen(0, -1, -1, 0);
+        // The key waits: the window still shows the screen before.
+        EXPECT_TRUE(ScreenShowWaits());
+        EXPECT_EQ(WindowPixel(outsideH, outsideV), displaytest::kBlue);
+        EXPECT_EQ(WindowPixel(kCentreH, kCentreV), displaytest::kBlue);
+        // The loop takes the key in, and the idle turns run its event.
+        AnswerWaitingInput();
+        HandleKeyboard(typed, 0);
+        for (int turn = 0; turn < 5 && LastEventIndex >= 0; ++turn) {
+            ProcessEventQueue();
+            ResumeCutShortMediaLoads();
+        }
+        if (typed == 'n') {
+            EXPECT_EQ(ThePlayerState.currentScreen, next);
+            EXPECT_FALSE(ScreenShowWaits());
+            EXPECT_FALSE(MediaLoadsCutShort());
+            EXPECT_EQ(WindowPixel(outsideH, outsideV), displaytest::kGreen);
+            EXPECT_EQ(WindowPixel(kCentreH, kCentreV), displaytest::kGreen);
+            // The picture kept for the next screen's transition is the one shown before it.
+            EXPECT_EQ(tbx::ReadPixel(PreviousSceneOffscreen.pixMap(), outsideH, outsideV) & 0xFFFFFF,
+                      displaytest::kBlue);
+            continue;
+        }
+        // Left current, it shows without its panorama, which then loads on.
+        EXPECT_EQ(ThePlayerState.currentScreen, 0);
+        EXPECT_FALSE(ScreenShowWaits());
+        EXPECT_EQ(WindowPixel(outsideH, outsideV), displaytest::kGrey);
+        for (int turn = 0; turn < 5 && MediaLoadsCutShort(); ++turn) ResumeCutShortMediaLoads();
+        EXPECT_FALSE(MediaLoadsCutShort());
+        EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV), panorama, kColourTolerance));
+        const std::int16_t k = FindMediaSlot(kMediaId);
+        ASSERT_GE(k, 0);
+        tbx::MoviesTask(LoadedMediaTable[k].movie, 0);
+    }
+    EmptyEventQueue();
 }
 
 // A node of 1024 x 512 in 64 x 64 tiles, each of its own colours, and its
@@ -672,10 +754,7 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
     LoadSingle();
     SetView(180, 0, 50);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@128@7", "BHall@128@7"}));
     // A spot that is not a link keeps the node.
     EXPECT_EQ(ViewNow().node, 128);
@@ -686,11 +765,51 @@ TEST_F(PanoramaMovieTest, APressOnAHotSpotPostsBAndElsewhereNothing) {
     EmptyEventQueue();
     SetView(0, 0, 50);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
+}
+
+// PNG hot-spot tiles hold their ids as 8-bit or 16-bit greys, as greys in
+// colour, or as the colours of the colour table their description holds:
+// each works as the 8-bit tiles do, a press on a spot posting B and its
+// key. Colours that name no id (no table to find them in) leave the movie
+// without hot spots, a press posting nothing, and it says so once.
+TEST_F(PanoramaMovieTest, APressOnAHotSpotOfPngTilesPostsBWhateverTheirPixelsOrSaysTheyNameNone) {
+    using P = lv6test::TestHotSpotPixels;
+    const struct {
+        P pixels;
+        const char* name;
+        bool ids;
+    } cases[] = {{P::grey, "grey.mov", true},
+                 {P::grey16, "grey16.mov", true},
+                 {P::greyAsRgb, "rgbgrey.mov", true},
+                 {P::tableColours, "table.mov", true},
+                 {P::colours, "colours.mov", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());
+        options.codec = "png";
+        options.hotSpotPixels = c.pixels;
+        const std::string path = dir / c.name;
+        std::string error;
+        ASSERT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
+        testing::internal::CaptureStderr();
+        for (int load = 0; load < 2; ++load) {
+            LoadedMediaSlot& slot = Load(path);
+            ASSERT_NE(slot.panoramaTrack, nullptr);
+            EmptyEventQueue();
+            SetView(180, 0, 50);
+            Mouse(kNullEvent, kCentreH, kCentreV);
+            Click(kCentreH, kCentreV);
+            const std::vector<std::string> pressed{"IHall@128@7", "BHall@128@7"};
+            EXPECT_EQ(QueuedNames(), c.ids ? pressed : std::vector<std::string>{});
+            SetView(90, 0, 50);
+            EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), c.ids ? 5u : 0u);
+            ReleaseScreenMediaSlots(0);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.ids ? "" : path + ": hot spots of node 128 in colours that name no hot spot: shown without its hot spots\n");
+    }
 }
 
 TEST_F(PanoramaMovieTest, ADragTurnsTheViewOnTheClockAndTheSpotsItCrossesPostWithTheButtonDown) {
@@ -727,10 +846,7 @@ TEST_F(PanoramaMovieTest, AClickOnALinkGoesToItsNode) {
     LoadThree();
     SetView(90, 0, 50);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     // The spot entered is left, under the node it belongs to.
     EXPECT_EQ(QueuedNames(), (std::vector<std::string>{"IHall@1@5", "BHall@1@5", "Leave Entrance", "OHall@1@5",
                                                        "Enter Gallery"}));
@@ -755,10 +871,7 @@ TEST_F(PanoramaMovieTest, AClickOnALinkOfADocumentedMovieShowsTheOtherNodesPictu
     SetView(90, 0, 50);
     EXPECT_EQ(HotSpotAt(slot, kCentreH, kCentreV), 5u);
     Mouse(kNullEvent, kCentreH, kCentreV);
-    Button(true);
-    Mouse(kMouseDown, kCentreH, kCentreV);
-    Button(false);
-    Mouse(kMouseUp, kCentreH, kCentreV);
+    Click(kCentreH, kCentreV);
     const View view = ViewNow();
     ASSERT_EQ(view.node, 2);
     EXPECT_TRUE(NearColor(WindowPixel(kCentreH, kCentreV),
@@ -903,6 +1016,11 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
     };
     lv6test::TestPanoramaOptions objectNode = damaged(D::none);
     objectNode.nodes[0].objectNode = true;
+    lv6test::TestPanoramaOptions otherFormat = damaged(D::none);
+    otherFormat.codec = "mpeg4";
+    // Its first tile's own header says 4 times the declared width and height.
+    lv6test::TestPanoramaOptions largerTile = damaged(D::none);
+    largerTile.codedTileScale = 4;
     const struct {
         lv6test::TestPanoramaOptions options;
         const char* name;
@@ -936,6 +1054,10 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
          "damaged panorama (an atom reaching past the end of the file): not shown"},
         {damaged(D::fileCutBeforeItsMovieAtom), "cutearly.mov", tbx::noMovieFound,
          "no movie can be read from it: not shown"},
+        {otherFormat, "mpeg4.mov", tbx::noCodecErr,
+         "panorama (a picture in tiles coded 'mp4v', a format this player does not decode): not shown"},
+        {largerTile, "larger.mov", tbx::badImageDescription,
+         "damaged panorama (tiles of node 128 of another size than declared): not shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -954,10 +1076,7 @@ TEST_F(PanoramaMovieTest, ADamagedPanoramaLoadsNoPanoramaKeepsItsErrorAndSaysWhy
             View view;
             GetVRView(hall, view.node, view.pan, view.tilt, view.field);
             EXPECT_EQ(view.node, -1);
-            Button(true);
-            Mouse(kMouseDown, kCentreH, kCentreV);
-            Button(false);
-            Mouse(kMouseUp, kCentreH, kCentreV);
+            Click(kCentreH, kCentreV);
             DrawMovieControllers();
             EXPECT_EQ(QueuedNames(), std::vector<std::string>{});
             ReleaseScreenMediaSlots(0);
@@ -998,7 +1117,7 @@ TEST_F(PanoramaMemoryDeathTest, WhatAFileDeclaresTakesNoMoreMemoryThanItsTilesFi
         cases.push_back({"still" + n + ".mov", side, D::infinitePan, 1, fits, stillMiddle,
                          fits ? "shown as a still" : refused});
     }
-    cases.push_back({"tiles.mov", 320, D::none, 32, false, 0, "tiles of node 128 that do not decode"});
+    cases.push_back({"tiles.mov", 320, D::none, 32, false, 0, "tiles of node 128 of another size than declared"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         lv6test::TestPanoramaOptions options = Small(lv6test::SingleNodeTestPanorama());

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "panorama_file_fixture.h"
 #include "player/toolbox/host_windows.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_writer.h"
@@ -29,7 +30,6 @@
 #include "support/player/movie_encoder.h"
 #include "support/player/panorama_writer.h"
 #include "support/player/stop_request.h"
-#include "support/player/temp_dir.h"
 
 namespace panorama_file_test {
 namespace {
@@ -106,14 +106,8 @@ std::uint8_t HotSpotAt(const PanoramaNode& node, float pan, float tilt) {
     return h.ids[PlaceOf(node, h.width, h.height, pan, tilt)];
 }
 
-class PanoramaFileTest : public ::testing::Test {
+class PanoramaFileTest : public panoramatest::PanoramaFileFixture {
 protected:
-    std::string Write(const TestPanoramaOptions& options, const std::string& name = "pano.mov") {
-        const std::string path = dir_ / name;
-        std::string error;
-        EXPECT_TRUE(lv6test::WriteTestPanorama(path, options, &error)) << error;
-        return path;
-    }
 
     // The file written and opened; null (and a failure) when it does not open.
     std::unique_ptr<PanoramaMovieFile> Opened(const TestPanoramaOptions& options) {
@@ -158,8 +152,6 @@ protected:
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
     }
-
-    lv6test::TempDir dir_;
 };
 
 struct ExpectedNode {
@@ -273,7 +265,12 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
                                 {true, "png", 0, false, true},
                                 {false, "png", 0, false, true},
                                 {true, "png", 0, false, false, true},
-                                {false, "png", 0, false, false, true}};
+                                {false, "png", 0, false, false, true},
+                                {true, "cinepak", kJpegTolerance},
+                                {true, "svq1", kJpegTolerance},
+                                {false, "rpza", 8},
+                                {true, "smc", 0, true},
+                                {false, "qtrle", 0}};
     std::vector<std::vector<std::uint32_t>> lossless;
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(std::string(c.turned ? "turned " : "as seen ") + c.codec + (c.paletted ? " paletted" : "") +
@@ -311,7 +308,7 @@ TEST_F(PanoramaFileTest, PicturesAndHotSpotsShowTheirAnglesWhateverTheLayout) {
         if (c.tolerance == 0) lossless.push_back(node.picture.pixels);
     }
     // Stored turned or as seen, it is one picture.
-    ASSERT_EQ(lossless.size(), 9u);
+    ASSERT_EQ(lossless.size(), 11u);
     for (std::size_t i = 1; i < lossless.size(); ++i) EXPECT_TRUE(lossless[0] == lossless[i]) << i;
 }
 

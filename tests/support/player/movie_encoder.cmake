@@ -10,7 +10,8 @@ add_library(lv6_movie_encoder STATIC
   ${CMAKE_CURRENT_LIST_DIR}/movie_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/audio_encoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/written_movie_reader.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/panorama_writer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/panorama_writer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recoded_tiles.cpp)
 target_include_directories(lv6_movie_encoder PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(lv6_movie_encoder PRIVATE PkgConfig::LV6_ENCODER_AV lv6_scenario_writer)
 # Its FFmpeg headers stay out of the shared test header's batches.

@@ -12,6 +12,7 @@
 #include "player/data/tools/writer/effect_description_writer.h"
 #include "player/toolbox/av_handles.h"
 #include "player/toolbox/big_endian.h"
+#include "support/player/recoded_tiles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -231,6 +232,54 @@ std::uint32_t FormatOf(const AVCodec* encoder) {
     const unsigned tag = av_codec_get_tag(tables, encoder->id);
     // The table's tags are little-endian: their first letter is the low byte.
     return ((tag & 0xFF) << 24) | (((tag >> 8) & 0xFF) << 16) | (((tag >> 16) & 0xFF) << 8) | (tag >> 24);
+}
+
+// The first tile coded `scale` times the declared size on each side, in
+// place of `bytes` (the tile encoded at its size): see codedTileScale.
+bool CodeLarger(const AVCodec* encoder, bool paletted, const std::vector<std::uint32_t>& palette,
+                std::uint32_t colour, int width, int height, int scale, std::string* bytes, std::string* error) {
+    const int w = width * scale, h = height * scale;
+    if (encoder->id == AV_CODEC_ID_PNG) {
+        *bytes = ZeroPng(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), true);
+        return true;
+    }
+    const std::uint32_t format = FormatOf(encoder);
+    if (RecodeTileSize(format, bytes, w, h)) return true;
+    if (format == Code("jpeg") || format == Code("cvid") || format == Code("SVQ1"))
+        return Fail(error, "cannot code a tile of " + std::to_string(w) + " x " + std::to_string(h));
+    // Its data says no size: encoded at that size, of one colour.
+    const std::size_t count = static_cast<std::size_t>(w) * h;
+    if (!paletted) {
+        const std::vector<std::uint32_t> flat(count, colour);
+        return EncodeTile(encoder, PictureFormat(encoder), w, h, reinterpret_cast<const std::uint8_t*>(flat.data()),
+                          AV_PIX_FMT_BGRA, w * 4, bytes, error);
+    }
+    const auto index = static_cast<std::uint8_t>(std::find(palette.begin(), palette.end(), colour) - palette.begin());
+    const std::vector<std::uint8_t> indices(count, index);
+    if (encoder->id == AV_CODEC_ID_RAWVIDEO) {
+        bytes->assign(indices.begin(), indices.end());
+        return true;
+    }
+    return EncodeTile(encoder, AV_PIX_FMT_PAL8, w, h, indices.data(), AV_PIX_FMT_PAL8, w, bytes, error, palette.data());
+}
+
+// A hot-spot tile of ids as a PNG holds them (TestHotSpotPixels).
+bool EncodeHotSpotTile(const AVCodec* png, TestHotSpotPixels kind, int width, int height,
+                       const std::vector<std::uint8_t>& ids, std::string* out, std::string* error) {
+    if (kind == TestHotSpotPixels::grey)
+        return EncodeTile(png, AV_PIX_FMT_GRAY8, width, height, ids.data(), AV_PIX_FMT_GRAY8, width, out, error);
+    std::vector<std::uint8_t> pixels;
+    if (kind == TestHotSpotPixels::grey16) {
+        for (const std::uint8_t id : ids) pixels.insert(pixels.end(), {id, id});
+        return EncodeTile(png, AV_PIX_FMT_GRAY16BE, width, height, pixels.data(), AV_PIX_FMT_GRAY16BE, width * 2, out,
+                          error);
+    }
+    for (const std::uint8_t id : ids) {
+        const std::uint32_t c = kind == TestHotSpotPixels::greyAsRgb ? 0x010101u * id : TestHotSpotTableColour(id);
+        pixels.insert(pixels.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                     static_cast<std::uint8_t>(c)});
+    }
+    return EncodeTile(png, AV_PIX_FMT_RGB24, width, height, pixels.data(), AV_PIX_FMT_RGB24, width * 3, out, error);
 }
 
 // --- The movie -------------------------------------------------------------------
@@ -481,6 +530,10 @@ std::uint32_t TestPanoramaColour(std::uint32_t nodeId, float pan, float tilt) {
     return colour;
 }
 
+std::uint32_t TestHotSpotTableColour(std::uint8_t id) {
+    return 0xFF000000u | (std::uint32_t{id} << 16) | (std::uint32_t(255 - id) << 8) | ((id * 37u) & 0xFFu);
+}
+
 TestPanoramaOptions SingleNodeTestPanorama() {
     TestPanoramaOptions options;
     TestPanoramaNode hall;
@@ -583,7 +636,9 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
             }
     const std::size_t colours = palette.size();
     palette.resize(256, 0xFF000000u);
-    const bool tableInDescription = o.paletted && encoder->id == AV_CODEC_ID_RAWVIDEO;
+    // Codecs of indexed pixels without a table of their own take the description's.
+    const bool tableInDescription = o.paletted && (encoder->id == AV_CODEC_ID_RAWVIDEO ||
+                                                   encoder->id == AV_CODEC_ID_SMC || encoder->id == AV_CODEC_ID_QTRLE);
     const int declared = std::max(o.declaredTileScale, 1);
     pictures.description = impl::VideoDescription(
         impl::FormatOf(encoder), declared * image.TileWidth(), declared * image.TileHeight(), o.paletted ? 8 : 24,
@@ -599,8 +654,11 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
     const int declaredHot = std::max(o.declaredHotSpotTileScale, 1);
     const int hotTileWidth = declaredHot * hot.TileWidth() + o.hotSpotTileWidthDelta;
     const int hotTileHeight = declaredHot * hot.TileHeight() + o.hotSpotTileHeightDelta;
-    hotSpots.description =
-        impl::VideoDescription(o.rawHotSpots ? Code("raw ") : Code("png "), hotTileWidth, hotTileHeight, 40);
+    std::vector<std::uint32_t> hotSpotTable;
+    if (o.hotSpotPixels == TestHotSpotPixels::tableColours)
+        for (int id = 0; id < 256; ++id) hotSpotTable.push_back(TestHotSpotTableColour(static_cast<std::uint8_t>(id)));
+    hotSpots.description = impl::VideoDescription(o.rawHotSpots ? Code("raw ") : Code("png "), hotTileWidth,
+                                                  hotTileHeight, hotSpotTable.empty() ? 40 : 8, hotSpotTable);
 
     const std::uint32_t defaultNode = o.damage == TestPanoramaDamage::unknownDefaultNode ? 0xDEAD
                                       : o.defaultNode                                  ? o.defaultNode
@@ -730,6 +788,13 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
                                          AV_PIX_FMT_BGRA, image.TileWidth() * 4, &bytes, error)) {
                 return false;
             }
+            if (i == 0 && k == 0 && o.codedTileScale > 1 &&
+                !impl::CodeLarger(encoder, o.paletted, palette, tiles[k].front(), image.TileWidth(),
+                                  image.TileHeight(), o.codedTileScale, &bytes, error))
+                return false;
+            if (encoder->id == AV_CODEC_ID_SVQ1 && o.sorensonFrameCode != 0x20 &&
+                !RecodeSorensonFrameCode(&bytes, o.sorensonFrameCode))
+                return impl::Fail(error, "cannot give a tile another frame code");
             if (o.damage == TestPanoramaDamage::undecodableTiles) {
                 // Noise without a single marker byte.
                 std::uint32_t seed = 12345u + static_cast<std::uint32_t>(k);
@@ -753,10 +818,18 @@ bool WriteTestPanorama(const std::string& path, const TestPanoramaOptions& optio
         const auto idTiles = impl::CutTiles(ids, hotSeenWidth, turned, hot);
         for (std::size_t k = 0; k < idTiles.size(); ++k) {
             std::string bytes(idTiles[k].begin(), idTiles[k].end());
+            const TestHotSpotPixels pixels = node.hotSpotPixels.value_or(o.hotSpotPixels);
             if (!o.rawHotSpots &&
-                !impl::EncodeTile(lossless, AV_PIX_FMT_GRAY8, hot.TileWidth(), hot.TileHeight(), idTiles[k].data(),
-                                  AV_PIX_FMT_GRAY8, hot.TileWidth(), &bytes, error))
+                !impl::EncodeHotSpotTile(lossless, pixels, hot.TileWidth(), hot.TileHeight(), idTiles[k], &bytes, error))
                 return false;
+            const int larger = o.codedHotSpotTileScale;
+            if (i == 0 && k == 0 && larger > 1) {
+                const auto w = static_cast<std::uint32_t>(larger * hot.TileWidth());
+                const auto h = static_cast<std::uint32_t>(larger * hot.TileHeight());
+                bytes = o.rawHotSpots ? std::string(std::size_t{w} * h, '\0')
+                                      : ZeroPng(w, h, o.hotSpotPixels != TestHotSpotPixels::grey &&
+                                                          o.hotSpotPixels != TestHotSpotPixels::grey16);
+            }
             hotSpots.samples.push_back(std::move(bytes));
             hotSpots.times.push_back(at * hotSpots.timeScale + static_cast<std::uint32_t>(k));
         }

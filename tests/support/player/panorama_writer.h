@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,19 @@ struct TestPanoramaHotSpot {
     std::uint32_t linkTo = 0;
 };
 
+// How PNG hot-spot tiles hold the hot spots' ids.
+enum class TestHotSpotPixels {
+    grey,          // 8-bit greys, each the id's level
+    grey16,        // 16-bit greys, the id's level times 257
+    greyAsRgb,     // 24-bit colours, each the grey of the id's level
+    tableColours,  // 24-bit colours, each the id's in the colour table the description holds
+    colours,       // the same colours without the table: they name no id
+};
+
+// The colour of a hot spot's id in the table of TestHotSpotPixels::tableColours
+// (0xFFRRGGBB): no two alike, none a grey.
+std::uint32_t TestHotSpotTableColour(std::uint8_t id);
+
 struct TestPanoramaNode {
     std::uint32_t id = 1;
     // Empty: the node has no name atom (its header names atom 0).
@@ -36,6 +50,9 @@ struct TestPanoramaNode {
     // An object node ('obje'): listed in the world and its header, with an
     // empty panorama sample and no tiles; no panorama reads it.
     bool objectNode = false;
+    // How its PNG hot-spot tiles hold their ids, in place of the movie's
+    // (TestPanoramaOptions::hotSpotPixels).
+    std::optional<TestHotSpotPixels> hotSpotPixels;
 };
 
 // How a file is damaged on purpose.
@@ -150,6 +167,19 @@ struct TestPanoramaOptions {
     bool rawHotSpots = false;
     int hotSpotTileWidthDelta = 0;
     int hotSpotTileHeightDelta = 0;
+    // How the PNG hot-spot tiles hold their ids.
+    TestHotSpotPixels hotSpotPixels = TestHotSpotPixels::grey;
+    // The first node's first picture tile, and its first hot-spot tile,
+    // coding this many times the declared tile's width and height in its
+    // own header: a PNG of that many pixels, all there (each 0); a tile of
+    // a format whose header tells its size ('jpeg', 'cvid', 'SVQ1') with
+    // that header rewritten; one of a format whose data tells none ('raw ',
+    // 'rpza', 'smc ', 'rle ') encoded at that size.
+    int codedTileScale = 1;
+    int codedHotSpotTileScale = 1;
+    // Sorenson Video tiles ("svq1") written with this frame code (0x20 as
+    // the system's encoder writes them; 0x40 to 0x70 as others do).
+    std::uint32_t sorensonFrameCode = 0x20;
     TestPanoramaDamage damage = TestPanoramaDamage::none;
 };
 
