@@ -53,7 +53,14 @@ MeasuredChild MeasureInAChild(Work work, std::size_t bound = std::size_t{512} <<
         if (kAddressSpaceCanBeBounded) BoundAddressSpaceGrowth(bound);
         const long before = PeakResidentKb();
         const double start = ProcessSeconds();
-        const std::string report = work();
+        // Nothing the work throws (a bound's bad_alloc) may reach the
+        // test's own handlers: the child would go on with the next tests.
+        std::string report;
+        try {
+            report = work();
+        } catch (...) {
+            ::_exit(1);
+        }
         const double seconds = ProcessSeconds() - start;
         const long peakKb = PeakResidentKb() - before;
         std::string message(reinterpret_cast<const char*>(&seconds), sizeof seconds);
