@@ -71,6 +71,11 @@ std::map<int, PictureSize> DescribedSizes(const std::string& path) {
     return sizes;
 }
 
+// A stream of pictures that play: not a sound file's cover picture.
+bool IsPictureStream(const AVStream* stream) {
+    return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
 bool IsQuickTime(const AVFormatContext* demuxer) {
     return demuxer->iformat && std::strncmp(demuxer->iformat->name, "mov,", 4) == 0;
 }
@@ -141,7 +146,7 @@ std::vector<PictureSize> DeclaredPictureSizes(const AVFormatContext* demuxer, co
     bool read = false;
     for (unsigned i = 0; i < demuxer->nb_streams; ++i) {
         const AVCodecParameters* par = demuxer->streams[i]->codecpar;
-        if (par->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+        if (!IsPictureStream(demuxer->streams[i])) continue;
         declared[i] = PictureSize{par->width, par->height};
         if (declared[i].Known() || !IsQuickTime(demuxer)) continue;
         if (!read) described = DescribedSizes(path);
@@ -177,7 +182,7 @@ std::string CheckStreamHeaders(const AVFormatContext* demuxer, const std::string
     std::vector<bool> unread(demuxer->nb_streams, false);
     for (unsigned i = 0; i < demuxer->nb_streams; ++i) {
         const AVCodecParameters* par = demuxer->streams[i]->codecpar;
-        if (par->codec_type != AVMEDIA_TYPE_VIDEO || !CodesSizeInStreamHeaders(par->codec_id)) continue;
+        if (!IsPictureStream(demuxer->streams[i]) || !CodesSizeInStreamHeaders(par->codec_id)) continue;
         coded[i] = ReadCodedSize(par->codec_id, par->extradata, static_cast<std::size_t>(par->extradata_size));
         unread[i] = !coded[i].Known();
     }
