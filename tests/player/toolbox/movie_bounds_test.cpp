@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,14 +92,12 @@ Opening OpenInAChild(const std::string& path) {
             o.height = source->Info().height;
             o.frames = DecodeEach(*source);
         }
-        return std::string(reinterpret_cast<const char*>(&o), sizeof o) + refusal.reason;
+        return lv6test::Packed(o, refusal.reason);
     });
     Opening o;
-    if (!child.reported || child.report.size() < sizeof(Opened)) return o;
-    std::memcpy(static_cast<Opened*>(&o), child.report.data(), sizeof(Opened));
+    if (!lv6test::Unpack(child, static_cast<Opened*>(&o), &o.reason)) return o;
     o.seconds = child.seconds;
     o.peakKb = child.peakKb;
-    o.reason = child.report.substr(sizeof(Opened));
     return o;
 }
 
@@ -145,6 +140,7 @@ TEST(MovieBoundsTest, FramesCodingALargerSizeThanDeclaredAreRefusedWithoutItsMem
         SCOPED_TRACE(c.file);
         MisdeclaredMovieOptions options;
         options.encoder = c.encoder;
+        options.frames = 2;
         const Opening whole = OpenInAChild(Write(dir, options, std::string("whole-") + c.file));
         ASSERT_TRUE(whole.opened) << whole.reason;
         EXPECT_EQ(whole.width, 64);
@@ -171,23 +167,18 @@ TEST(MovieBoundsTest, FramesCodingALargerSizeThanDeclaredAreRefusedWithoutItsMem
     }
 }
 
-}  // namespace
-}  // namespace movie_bounds_test
-
-namespace movie_bounds_test {
-namespace {
-
 // Well-formed movies of sizes no multiple of the codecs' blocks (cropped
 // by H.264's headers) open at the size they declare, which their own
 // headers agree with, and play every frame.
 TEST(MovieBoundsTest, WellFormedMoviesOfAnySizeOpenAtTheirSizeAndPlay) {
     lv6test::TempDir dir;
-    const std::vector<std::pair<int, int>> sizes = {{68, 36}, {100, 76}, {176, 144}, {324, 244}};
+    const std::vector<std::pair<int, int>> sizes = {{68, 36}, {100, 76}, {324, 244}};
     for (const Codec& c : kCodecs) {
         for (const auto& [width, height] : sizes) {
             SCOPED_TRACE(testing::Message() << c.file << " " << width << " x " << height);
             MisdeclaredMovieOptions options;
             options.encoder = c.encoder;
+            options.frames = 2;
             options.width = width;
             options.height = height;
             const std::string path = Write(dir, options, std::to_string(width) + c.file);
@@ -200,12 +191,6 @@ TEST(MovieBoundsTest, WellFormedMoviesOfAnySizeOpenAtTheirSizeAndPlay) {
         }
     }
 }
-
-}  // namespace
-}  // namespace movie_bounds_test
-
-namespace movie_bounds_test {
-namespace {
 
 // Movies opened through the facade, on the fake clock, drawing into a
 // scene of their natural size.

@@ -93,16 +93,14 @@ ChildOpening OpenInAChild(const std::string& path, std::size_t bound = std::size
                 m.width = file->nodes.front().picture.width;
                 m.height = file->nodes.front().picture.height;
             }
-            return std::string(reinterpret_cast<const char*>(&m), sizeof m) + refused;
+            return lv6test::Packed(m, refused);
         },
         bound);
     ChildOpening o;
     o.refused = "<the child ended without a report>";
-    if (!child.reported || child.report.size() < sizeof(Measured)) return o;
-    std::memcpy(static_cast<Measured*>(&o), child.report.data(), sizeof(Measured));
+    if (!lv6test::Unpack(child, static_cast<Measured*>(&o), &o.refused)) return o;
     o.seconds = child.seconds;
     o.peakKb = child.peakKb;
-    o.refused = child.report.substr(sizeof(Measured));
     return o;
 }
 

@@ -28,6 +28,21 @@ struct MeasuredChild {
     std::string report;
 };
 
+// A report made of a record of plain fields and a text after it, packed
+// by the work and unpacked by the test: false (the record and the text as
+// they were) when the child gave none.
+template <typename Record>
+std::string Packed(const Record& record, const std::string& text) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record) + text;
+}
+template <typename Record>
+bool Unpack(const MeasuredChild& child, Record* record, std::string* text) {
+    if (!child.reported || child.report.size() < sizeof(Record)) return false;
+    std::memcpy(record, child.report.data(), sizeof(Record));
+    *text = child.report.substr(sizeof(Record));
+    return true;
+}
+
 inline double ProcessSeconds() {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
