@@ -256,7 +256,8 @@ PictureSize ReadCodedSize(AVCodecID codec, const std::uint8_t* bytes, std::size_
         case AV_CODEC_ID_MPEG1VIDEO:
         case AV_CODEC_ID_MPEG2VIDEO: return SequenceSize(bytes, size);
         case AV_CODEC_ID_H264:
-            if (unitLengthBytes >= 1 && unitLengthBytes <= 4) return LengthPrefixedSpsSize(bytes, size, unitLengthBytes);
+            if (unitLengthBytes >= 1 && unitLengthBytes <= 4)
+                return LengthPrefixedSpsSize(bytes, size, unitLengthBytes);
             return bytes[0] == 1 ? RecordSpsSize(bytes, size) : AnnexBSpsSize(bytes, size);
         default: {
             const std::uint32_t format = TileFormat(codec);

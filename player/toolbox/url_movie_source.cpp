@@ -269,8 +269,9 @@ private:
             }
             // Headers coding another size are not given to the decoder.
             av::PictureSize coded;
-            const bool given = packet_->stream_index == videoStream_ &&
-                               !av::PacketCodesOtherSize(demuxer_->streams[videoStream_]->codecpar, packet_, size_, &coded);
+            const bool given =
+                packet_->stream_index == videoStream_ &&
+                !av::PacketCodesOtherSize(demuxer_->streams[videoStream_]->codecpar, packet_, size_, &coded);
             if (given && avcodec_send_packet(decoder_, packet_) < 0) TakeMovieSize();
             av_packet_unref(packet_);
         }

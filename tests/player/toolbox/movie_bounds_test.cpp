@@ -14,9 +14,11 @@
 #include "player/toolbox/ffmpeg_source.h"
 #include "player/toolbox/movie.h"
 #include "player/toolbox/movie_source.h"
+#include "support/player/audio_encoder.h"
 #include "support/player/measured_child.h"
 #include "support/player/misdeclared_movie.h"
 #include "support/player/movie_encoder.h"
+#include "support/player/recoded_tiles.h"
 #include "support/player/temp_dir.h"
 #include "tests/player/toolbox/drawing_fixture.h"
 
@@ -298,6 +300,38 @@ TEST_F(BoundedMovie, AContainerDeclaringNoSizePlaysAtItsFramesSize) {
                       kColourTolerance);
         }
     }
+}
+
+// A sound file (a WAV file after an ID3 tag, as some tools write them)
+// whose tag holds a cover picture larger than any picture of a movie that
+// declares no size: the cover is no picture of the movie, which opens as
+// the sound it is.
+TEST_F(BoundedMovie, ASoundFilesLargeCoverPictureIsNoPictureOfItsMovie) {
+    lv6test::TestToneOptions tone;
+    tone.seconds = 0.5;
+    std::string error;
+    ASSERT_TRUE(lv6test::WriteTestTone(dir / "tone.wav", tone, &error)) << error;
+    // An ID3 tag of one attached picture frame: text encoding 0, its type,
+    // picture type 3 (front cover), no description, then the picture.
+    const std::string picture = lv6test::ZeroPng(5000, 5000, true);
+    const std::string frame = std::string("\0image/png\0\x03\0", 13) + picture;
+    // Four bytes of a size, big-endian, of 8 bits each or 7 (the tag's own).
+    const auto be32 = [](std::size_t v, int bitsPerByte) {
+        std::string b(4, '\0');
+        for (int i = 3; i >= 0; --i, v >>= bitsPerByte)
+            b[static_cast<std::size_t>(i)] = static_cast<char>(v & ((1u << bitsPerByte) - 1));
+        return b;
+    };
+    const std::string frames = "APIC" + be32(frame.size(), 8) + std::string(2, '\0') + frame;
+    const std::string tag = std::string("ID3\x03\0\0", 6) + be32(frames.size(), 7) + frames;
+    const std::string path = dir.Write("covered.wav", tag + lv6test::ReadFileText(dir / "tone.wav"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Open(path), tbx::noErr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    tbx::Rect natural;
+    tbx::GetMovieNaturalBounds(movie, &natural);
+    EXPECT_TRUE(tbx::EmptyRect(natural));
+    EXPECT_EQ(tbx::GetMovieDuration(movie), 300);
 }
 
 // Frames of another size after the first: never decoded at it, never

@@ -85,8 +85,9 @@ bool FillColour(AVFrame* frame, int n, std::string* error) {
     }
     const int stride = (frame->width + 15) & ~15;
     std::vector<std::uint32_t> bgra(static_cast<std::size_t>(stride) * (frame->height + 1), colour);
-    SwsContext* scaler = sws_getContext(frame->width, frame->height, AV_PIX_FMT_BGRA, frame->width, frame->height,
-                                        static_cast<AVPixelFormat>(frame->format), SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* scaler =
+        sws_getContext(frame->width, frame->height, AV_PIX_FMT_BGRA, frame->width, frame->height,
+                       static_cast<AVPixelFormat>(frame->format), SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return Fail(error, "no scaler");
     const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(bgra.data()), nullptr, nullptr, nullptr};
     const int srcStride[4] = {stride * 4, 0, 0, 0};

@@ -220,7 +220,8 @@ template <typename Wanted>
 std::vector<std::size_t> StartCodes(const std::string& bytes, Wanted wanted) {
     std::vector<std::size_t> found;
     for (std::size_t at = 0; at + 3 < bytes.size(); ++at)
-        if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 && wanted(static_cast<std::uint8_t>(bytes[at + 3])))
+        if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 &&
+            wanted(static_cast<std::uint8_t>(bytes[at + 3])))
             found.push_back(at + 3);
     return found;
 }
