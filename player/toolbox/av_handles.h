@@ -4,6 +4,7 @@
 // encoders), never by the toolbox's public headers.
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -30,6 +31,13 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+
+// The most pixels a decoder may make (its max_pixels) for a picture
+// declared width x height: each side rounded up to what decoders align the
+// buffers they check to, so a picture of the declared size always passes.
+inline std::int64_t PixelBound(int width, int height) {
+    return std::int64_t{FFALIGN(width, 64)} * FFALIGN(height, 64);
+}
 
 // A conversion of pictures of one size and format, set up again only when
 // a picture of another comes. sws_getCachedContext compares the format its

@@ -2,7 +2,10 @@
 // are decoded on demand: the next frames in order by going on from where
 // the decoder stands, any other from the key frame before it. The sound is
 // read through a second demuxer of the same file, so seeking the picture
-// never disturbs it.
+// never disturbs it. Every decoder, the probing's included, is bounded by
+// the picture size the file declares (movie_bounds.h): a movie whose first
+// picture is of another size is refused, and a later picture of another
+// size is not shown (the picture before it stays).
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +13,14 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "player/toolbox/av_handles.h"
 #include "player/toolbox/ffmpeg_source.h"
+#include "player/toolbox/movie.h"
+#include "player/toolbox/movie_bounds.h"
 #include "player/toolbox/movie_source.h"
 
 extern "C" {
@@ -47,23 +53,63 @@ using AvFramePtr = av::FramePtr;
 using AvPacketPtr = av::PacketPtr;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
 
-DemuxerPtr OpenDemuxer(const std::string& path) {
+bool Refuse(MovieRefusal* refused, const std::string& reason) {
+    if (refused) *refused = MovieRefusal{badImageDescription, reason};
+    return false;
+}
+
+// The file's demuxer, its streams probed with their decoders bounded by
+// the picture size each declares (given in `declared`, unknown for a
+// stream found while probing). Null when it holds no movie. Opening the
+// movie (`refused` given), the file is refused, with why, when it declares
+// a picture too large to show or its streams' headers code another size.
+DemuxerPtr OpenDemuxer(const std::string& path, std::vector<av::PictureSize>* declared = nullptr,
+                       MovieRefusal* refused = nullptr) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return nullptr;
     DemuxerPtr demuxer(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) return nullptr;
+    std::vector<av::PictureSize> sizes = av::DeclaredPictureSizes(raw, path);
+    if (const std::string why = av::DeclaredSizeTooLarge(sizes); !why.empty()) {
+        Refuse(refused, "movie (" + why + ")");
+        return nullptr;
+    }
+    if (refused) {
+        if (const std::string why = av::CheckStreamHeaders(raw, path, sizes); !why.empty()) {
+            Refuse(refused, "damaged movie (" + why + ")");
+            return nullptr;
+        }
+    }
+    if (av::FindBoundedStreamInfo(raw, sizes) < 0) return nullptr;
+    sizes.resize(raw->nb_streams);
+    if (declared) *declared = std::move(sizes);
     return demuxer;
 }
 
-DecoderPtr OpenDecoder(const AVStream* stream) {
+// A decoder of the stream, of pictures of `size` (unknown: of no size
+// declared) and none of more pixels.
+DecoderPtr OpenDecoder(const AVStream* stream, const av::PictureSize& size = {}) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
     DecoderPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0) return nullptr;
     decoder->pkt_timebase = stream->time_base;
     decoder->thread_count = 1;
+    decoder->max_pixels = av::DecoderPixelBound(size);
+    // The movie's size, where the stream tells none (FFmpeg leaves an MPEG-4
+    // picture's out of a QuickTime file's stream).
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        decoder->width = size.width;
+        decoder->height = size.height;
+    }
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
     return decoder;
+}
+
+// Files whose pictures of another size than declared were said on the
+// standard error: once for the program, however often they are opened.
+bool FirstToSay(const std::string& path) {
+    static std::set<std::string> said;
+    return said.insert(path).second;
 }
 
 int BestStream(AVFormatContext* demuxer, AVMediaType type) {
@@ -161,13 +207,14 @@ class DecodedMovieSource final : public MovieSource {
 public:
     explicit DecodedMovieSource(std::string path) : path_(std::move(path)) {}
 
-    bool Open() {
+    bool Open(MovieRefusal* refused) {
         if (HoldsPanoramaTrack(path_)) {
             // Panoramas are not shown: their pictures would come out garbled.
             info_.tracks.push_back(MovieTrackInfo{});
             return true;
         }
-        DemuxerPtr probe = OpenDemuxer(path_);
+        std::vector<av::PictureSize> declared;
+        DemuxerPtr probe = OpenDemuxer(path_, &declared, refused);
         if (!probe) return false;
         videoStream_ = BestStream(probe.get(), AVMEDIA_TYPE_VIDEO);
         soundStream_ = BestStream(probe.get(), AVMEDIA_TYPE_AUDIO);
@@ -181,7 +228,7 @@ public:
                                                                          : MovieTrackKind::other;
             info_.tracks.push_back(track);
         }
-        if (videoStream_ >= 0 && !OpenPicture(std::move(probe))) return false;
+        if (videoStream_ >= 0 && !OpenPicture(std::move(probe), declared[videoStream_], refused)) return false;
         if (soundStream_ >= 0 && !OpenSound()) soundStream_ = -1;
         if (videoStream_ < 0) {
             // Sound only: as many nominal frames as the sound lasts.
@@ -202,6 +249,7 @@ public:
 
     bool DecodeFrame(std::int64_t frame, MovieFrame& out) override {
         if (videoStream_ < 0 || frame < 0 || frame >= static_cast<std::int64_t>(index_.times.size())) return false;
+        if (refusedFrames_.count(frame)) return false;
         if (frame != shownFrame_ && !DecodeUpTo(frame)) return false;
         return Convert(out);
     }
@@ -235,16 +283,17 @@ public:
     }
 
 private:
-    bool OpenPicture(DemuxerPtr probe) {
+    bool OpenPicture(DemuxerPtr probe, const av::PictureSize& declared, MovieRefusal* refused) {
         AVStream* stream = probe->streams[videoStream_];
+        declared_ = declared.Known();
+        if (const std::string why = av::SettlePictureSize(stream, declared, &size_); !why.empty())
+            return Refuse(refused, "damaged movie (" + why + ")");
         const bool gif = stream->codecpar->codec_id == AV_CODEC_ID_GIF;
         // A GIF frame is drawn over the one before: only its first frame
         // stands alone.
         index_ = ScanFrames(probe.get(), videoStream_, gif);
         if (index_.times.empty()) return false;
         timeBase_ = stream->time_base;
-        info_.width = stream->codecpar->width;
-        info_.height = stream->codecpar->height;
         info_.frameCount = static_cast<std::int64_t>(index_.times.size());
         AVRational rate = stream->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0 || gif) {
@@ -258,9 +307,21 @@ private:
             info_.frameRate = av_q2d(rate);
         }
         if (!(info_.frameRate > 0.0) || !std::isfinite(info_.frameRate)) info_.frameRate = 30.0;
-        if (info_.width <= 0 || info_.height <= 0) return false;
         probe.reset();
-        return RestartPicture();
+        return RestartPicture() && FirstPicture(refused);
+    }
+
+    // The first picture decoded (the one frame 0 then shows): a movie whose
+    // first picture is of another size than its own is refused; one that
+    // declares none and whose probing found none takes the first picture's.
+    bool FirstPicture(MovieRefusal* refused) {
+        if (NextPicture()) ++counts_.pictures;
+        if (!refusal_.empty()) return Refuse(refused, "damaged movie (" + refusal_ + ")");
+        if (!size_.Known()) return false;
+        info_.width = size_.width;
+        info_.height = size_.height;
+        opened_ = true;
+        return true;
     }
 
     // Opens the picture's demuxer and decoder afresh at the file's start.
@@ -268,7 +329,7 @@ private:
         videoDecoder_.reset();
         videoDemuxer_ = OpenDemuxer(path_);
         if (!videoDemuxer_ || videoStream_ >= static_cast<int>(videoDemuxer_->nb_streams)) return false;
-        videoDecoder_ = OpenDecoder(videoDemuxer_->streams[videoStream_]);
+        videoDecoder_ = OpenDecoder(videoDemuxer_->streams[videoStream_], size_);
         if (!videoDecoder_) return false;
         if (!picture_) picture_.reset(av_frame_alloc());
         if (!packet_) packet_.reset(av_packet_alloc());
@@ -307,6 +368,8 @@ private:
                 if (shownFrame_ == frame) return true;
                 if (shownFrame_ > frame) break;
             }
+            // A frame of another size is never shown, wherever it is decoded from.
+            if (refusedFrames_.count(frame)) return false;
             // The seek landed past the frame, or the stream ended early: start
             // over from the beginning of the file and decode everything.
             if (attempt == 0) {
@@ -330,7 +393,36 @@ private:
         return true;
     }
 
-    // The next decoded picture into picture_, its number in shownFrame_.
+    // The frame a picture or packet of that time shows; -1 for no time.
+    std::int64_t FrameOfTime(std::int64_t t) const {
+        return t == AV_NOPTS_VALUE ? -1 : std::max<std::int64_t>(FrameAt(t), 0);
+    }
+
+    // A frame of another size than the movie's is never shown; the first
+    // refused once the movie is open is said on the standard error.
+    void RefuseFrame(std::int64_t frame, const av::PictureSize& found) {
+        if (frame >= 0) refusedFrames_.insert(frame);
+        if (!refusal_.empty()) return;
+        refusal_ = av::OtherSizeReason(found, size_, declared_);
+        if (opened_ && FirstToSay(path_))
+            std::fprintf(stderr, "%s: %s: not shown, the frame before them stays\n", path_.c_str(), refusal_.c_str());
+    }
+
+    // After the decoder failed: whether it took another size from the
+    // frame's data, which is then refused (the decoder taking the movie's
+    // size again for the next).
+    bool RefusedByDecoder(std::int64_t frame) {
+        av::PictureSize found;
+        if (!av::DecoderTookOtherSize(videoDecoder_.get(), size_, &found)) return false;
+        RefuseFrame(frame, found);
+        videoDecoder_->width = size_.width;
+        videoDecoder_->height = size_.height;
+        return true;
+    }
+
+    // The next decoded picture of the movie's size into picture_, its number
+    // in shownFrame_; those of another size are passed over (before the
+    // movie is open, the first ends the search).
     bool NextPicture() {
         AVCodecContext* decoder = videoDecoder_.get();
         while (!pictureEnded_) {
@@ -340,6 +432,15 @@ private:
                 if (t == AV_NOPTS_VALUE) t = picture_->pts;
                 std::int64_t n = t == AV_NOPTS_VALUE ? shownFrame_ + 1 : FrameAt(t);
                 if (n < 0) n = 0;
+                const av::PictureSize got{picture_->width, picture_->height};
+                // Without a size declared or probed, the first picture's is the movie's.
+                if (!size_.Known() && !opened_) size_ = got;
+                if (!(got == size_)) {
+                    av_frame_unref(picture_.get());
+                    RefuseFrame(n, got);
+                    if (!opened_) return false;
+                    continue;
+                }
                 shownFrame_ = n;
                 fresh_ = false;
                 return true;
@@ -348,7 +449,10 @@ private:
                 pictureEnded_ = true;
                 break;
             }
-            if (rc != AVERROR(EAGAIN)) return false;
+            if (rc != AVERROR(EAGAIN)) {
+                if (!RefusedByDecoder(sentFrame_) || !opened_) return false;
+                continue;
+            }
             if (inputEnded_) {
                 pictureEnded_ = true;
                 break;
@@ -365,9 +469,23 @@ private:
                     av_packet_unref(packet_.get());
                     continue;
                 }
+                const std::int64_t frame = FrameOfTime(packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts);
+                // Headers coding another size are not given to the decoder.
+                if (av::PictureSize coded; av::PacketCodesOtherSize(videoDemuxer_->streams[videoStream_]->codecpar,
+                                                                    packet_.get(), size_, &coded)) {
+                    av_packet_unref(packet_.get());
+                    RefuseFrame(frame, coded);
+                    if (!opened_) return false;
+                    continue;
+                }
+                sentFrame_ = frame;
                 const int sent = avcodec_send_packet(decoder, packet_.get());
                 av_packet_unref(packet_.get());
-                if (sent < 0 && sent != AVERROR(EAGAIN)) continue;  // a damaged packet: skip it
+                // A picture of a size the decoder would not make, or a damaged packet: skip it.
+                if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                    if (RefusedByDecoder(frame) && !opened_) return false;
+                    continue;
+                }
                 break;
             }
         }
@@ -519,6 +637,15 @@ private:
 
     FrameIndex index_;
     AVRational timeBase_{1, 1};
+    // The pictures' size, and whether the file declares it.
+    av::PictureSize size_;
+    bool declared_ = false;
+    // The first picture of the movie's size was decoded.
+    bool opened_ = false;
+    // Frames of another size, never shown, and why the first was refused.
+    std::set<std::int64_t> refusedFrames_;
+    std::string refusal_;
+    std::int64_t sentFrame_ = -1;  // the frame of the packet last given to the decoder
     DemuxerPtr videoDemuxer_;
     DecoderPtr videoDecoder_;
     AvFramePtr picture_;
@@ -545,11 +672,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath) {
+std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath, MovieRefusal* refused) {
     if (hostPath.empty()) return nullptr;
     av_log_set_level(AV_LOG_QUIET);
     auto source = std::make_unique<DecodedMovieSource>(hostPath);
-    if (!source->Open()) return nullptr;
+    if (!source->Open(refused)) return nullptr;
     return source;
 }
 

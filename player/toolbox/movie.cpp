@@ -272,7 +272,9 @@ void DrawMovieFrame(MovieRecord& m, GrafPtr port) {
     const PixMap* pixels = nullptr;
     if (m.panorama) {
         pixels = PanoramaFramePixels(m);
-    } else if (DecodeInto(m, frame)) {
+    } else if (DecodeInto(m, frame) || m.framePixels) {
+        // A frame the source cannot give (one of another size than the
+        // movie's) leaves the last one decoded in the picture.
         pixels = ScaledToBox(m);
     }
     if (!pixels) return;
@@ -410,7 +412,13 @@ OSErr NewMovieFromFile(Movie* movie, std::int16_t refNum, std::int16_t /*flags*/
         if (made == noErr) (*movie)->origin = origin;
         return made;
     }
-    std::unique_ptr<MovieSource> source = OpenMovieSource(file->second);
+    MovieRefusal refusal;
+    std::unique_ptr<MovieSource> source = OpenMovieSource(file->second, &refusal);
+    if (!source && !refusal.reason.empty()) {
+        if (RefusalsSaid().insert(file->second + ": " + refusal.reason).second)
+            std::fprintf(stderr, "%s: %s: not shown\n", file->second.c_str(), refusal.reason.c_str());
+        return refusal.err;
+    }
     // A panorama cut short before its movie atom is no movie at all.
     if (!source && RefusalsSaid().insert(file->second + ": no movie").second)
         std::fprintf(stderr, "%s: no movie can be read from it: not shown\n", file->second.c_str());

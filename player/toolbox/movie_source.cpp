@@ -13,9 +13,9 @@ MovieSourceOpener& InstalledOpener() {
 
 void SetMovieSourceOpener(MovieSourceOpener opener) { InstalledOpener() = std::move(opener); }
 
-std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath) {
+std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath, MovieRefusal* refused) {
     if (InstalledOpener()) return InstalledOpener()(hostPath);
-    return OpenDecodedMovieSource(hostPath);
+    return OpenDecodedMovieSource(hostPath, refused);
 }
 
 }  // namespace tbx

@@ -75,13 +75,22 @@ public:
     }
 };
 
+// Why a file that holds a movie is refused (its pictures are of another
+// size than it declares): the result code, and the reason in the words
+// the standard error says it with. Empty for a file that holds no movie.
+struct MovieRefusal {
+    std::int16_t err = 0;
+    std::string reason;
+};
+
 // Opens a host path as a movie source; null when it is not a movie.
 using MovieSourceOpener = std::function<std::unique_ptr<MovieSource>(const std::string& hostPath)>;
 // Null puts the real decoder back.
 void SetMovieSourceOpener(MovieSourceOpener opener);
-std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath);
+// Null with why in `refused` (the real decoder's) when it is refused.
+std::unique_ptr<MovieSource> OpenMovieSource(const std::string& hostPath, MovieRefusal* refused = nullptr);
 // The real decoder, whatever is installed.
-std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath);
+std::unique_ptr<MovieSource> OpenDecodedMovieSource(const std::string& hostPath, MovieRefusal* refused = nullptr);
 // Whether the system's codecs can decode the named format ("mpeg4",
 // "mpeg1video", "mpeg2video", "h264", ...).
 bool DecoderAvailable(const std::string& codecName);

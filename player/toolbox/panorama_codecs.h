@@ -2,7 +2,8 @@
 // The formats a panorama's tiles may be coded in, and the size a tile's
 // own bytes code for it, read before anything decodes them: a tile whose
 // coded size is not the one its track declares is refused before a
-// decoder makes a picture of that size. Internal to the panorama reader.
+// decoder makes a picture of that size. Internal to the panorama reader and
+// the movie sources (stream_headers.h), whose frames share these headers.
 //
 // The formats are those panorama tools write (QuickTime's names):
 // - by their own header: Photo JPEG 'jpeg' (the frame header of the first

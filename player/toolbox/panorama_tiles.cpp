@@ -89,9 +89,8 @@ AVCodecID TileCodec(std::uint32_t format) {
 }
 
 // A decoder of tiles of the description's format at width x height. It
-// may make no picture of more pixels than those (rows rounded up to what
-// decoders align them to): whatever a tile's bytes say, a larger one fails
-// before its picture is made.
+// may make no picture of more pixels than those (PixelBound): whatever a
+// tile's bytes say, a larger one fails before its picture is made.
 DecoderPtr OpenTileDecoder(const std::string& d, std::int32_t width, std::int32_t height) {
     const std::uint32_t format = TileFormat(d);
     const AVCodec* codec = avcodec_find_decoder(TileCodec(format));
@@ -100,7 +99,7 @@ DecoderPtr OpenTileDecoder(const std::string& d, std::int32_t width, std::int32_
     if (!decoder) return nullptr;
     decoder->width = width;
     decoder->height = height;
-    decoder->max_pixels = std::int64_t{FFALIGN(width, 64)} * FFALIGN(height, 64);
+    decoder->max_pixels = av::PixelBound(width, height);
     // The demuxer's tag: the little-endian four characters.
     decoder->codec_tag = MKTAG(format >> 24, (format >> 16) & 0xFF, (format >> 8) & 0xFF, format & 0xFF);
     // Depths over 32 are greys of depth - 32 bits.

@@ -15,6 +15,7 @@
 #include "player/toolbox/av_handles.h"
 #include "player/toolbox/clock.h"
 #include "player/toolbox/data_handler.h"
+#include "player/toolbox/movie_bounds.h"
 #include "player/toolbox/movie_internal.h"
 #include "player/toolbox/movie_source.h"
 
@@ -74,22 +75,32 @@ public:
         demuxer_->pb = io_;
         demuxer_->flags |= AVFMT_FLAG_CUSTOM_IO;
         // Read as a stream while the header is read, so that no index at
-        // the file's end is waited for; seeks come afterwards.
+        // the file's end is waited for; seeks come afterwards. What has
+        // come of the header is in the file.
         io_->seekable = 0;
-        if (avformat_open_input(&demuxer_, nullptr, nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(demuxer_, nullptr) < 0) {
-            return failure_ != noErr ? failure_ : noMovieFound;
-        }
+        if (avformat_open_input(&demuxer_, nullptr, nullptr, nullptr) < 0) return Failed();
+        std::vector<av::PictureSize> declared = av::DeclaredPictureSizes(demuxer_, path_);
+        // The first packets are looked at in what has arrived of them.
+        if (!av::DeclaredSizeTooLarge(declared).empty() || !av::CheckStreamHeaders(demuxer_, path_, declared).empty())
+            return badImageDescription;
+        if (av::FindBoundedStreamInfo(demuxer_, declared) < 0) return Failed();
+        declared.resize(demuxer_->nb_streams);
         io_->seekable = AVIO_SEEKABLE_NORMAL;
         videoStream_ = av_find_best_stream(demuxer_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoStream_ < 0) return noMovieFound;
         AVStream* stream = demuxer_->streams[videoStream_];
+        // Pictures of another size than declared are refused here when
+        // probing made one, and not shown when they come later.
+        if (!av::SettlePictureSize(stream, declared[videoStream_], &size_).empty()) return badImageDescription;
         const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!codec) return noMovieFound;
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_ || avcodec_parameters_to_context(decoder_, stream->codecpar) < 0) return noMovieFound;
         decoder_->pkt_timebase = stream->time_base;
         decoder_->thread_count = 1;
+        decoder_->max_pixels = av::DecoderPixelBound(size_);
+        decoder_->width = size_.width;
+        decoder_->height = size_.height;
         if (avcodec_open2(decoder_, codec, nullptr) < 0) return noMovieFound;
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
@@ -99,8 +110,8 @@ public:
         AVRational rate = stream->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
         info_.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
-        info_.width = stream->codecpar->width;
-        info_.height = stream->codecpar->height;
+        info_.width = size_.width;
+        info_.height = size_.height;
         if (stream->nb_frames > 0) {
             info_.frameCount = stream->nb_frames;
         } else {
@@ -139,6 +150,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    OSErr Failed() const { return failure_ != noErr ? failure_ : noMovieFound; }
+
     void RequestNext() {
         if (!handler_ || failure_ != noErr || arrived_ >= total_) return;
         const auto size = static_cast<std::int32_t>(std::min<std::int64_t>(kBlockBytes, total_ - arrived_));
@@ -208,6 +221,13 @@ private:
                                          timeBase_);
     }
 
+    // After a picture of a size it would not make, the decoder takes the
+    // movie's again for the next.
+    void TakeMovieSize() {
+        decoder_->width = size_.width;
+        decoder_->height = size_.height;
+    }
+
     bool DecodeUpTo(std::int64_t frame) {
         const std::int64_t target = TimeOfFrame(frame);
         const std::int64_t halfFrame = (TimeOfFrame(1) - TimeOfFrame(0)) / 2;
@@ -223,6 +243,11 @@ private:
         }
         for (;;) {
             const int rc = avcodec_receive_frame(decoder_, frame_);
+            // A picture of another size than the movie's is not shown.
+            if (rc == 0 && (frame_->width != size_.width || frame_->height != size_.height)) {
+                av_frame_unref(frame_);
+                continue;
+            }
             if (rc == 0) {
                 std::int64_t t = frame_->best_effort_timestamp;
                 if (t == AV_NOPTS_VALUE) t = frame_->pts;
@@ -232,14 +257,22 @@ private:
                 }
                 continue;
             }
-            if (rc != AVERROR(EAGAIN)) return false;
+            if (rc != AVERROR(EAGAIN)) {
+                TakeMovieSize();
+                return false;
+            }
             if (inputEnded_) return false;
             if (av_read_frame(demuxer_, packet_) < 0) {
                 inputEnded_ = true;
                 avcodec_send_packet(decoder_, nullptr);
                 continue;
             }
-            if (packet_->stream_index == videoStream_) avcodec_send_packet(decoder_, packet_);
+            // Headers coding another size are not given to the decoder.
+            av::PictureSize coded;
+            const bool given =
+                packet_->stream_index == videoStream_ &&
+                !av::PacketCodesOtherSize(demuxer_->streams[videoStream_]->codecpar, packet_, size_, &coded);
+            if (given && avcodec_send_packet(decoder_, packet_) < 0) TakeMovieSize();
             av_packet_unref(packet_);
         }
     }
@@ -276,6 +309,7 @@ private:
     av::Conversion conversion_;
     int videoStream_ = -1;
     AVRational timeBase_{1, 1};
+    av::PictureSize size_;
     std::int64_t startTime_ = 0;
     std::int64_t shownFrame_ = -1;
     bool inputEnded_ = false;

@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Containers, DecodedFormats,
                          });
 
 // Frames in order go on from where the decoder stands; any other starts at
-// the key frame before it, never further back.
+// the key frame before it, never further back. Opening decodes the first
+// picture, which frame 0 then shows.
 TEST(MovieDecodingTest, DecodesFromTheKeyFrameBeforeAndOnInOrder) {
     for (const char* file : {"steps.avi", "steps.mov"}) {
         SCOPED_TRACE(file);
@@ -136,7 +137,7 @@ TEST(MovieDecodingTest, DecodesFromTheKeyFrameBeforeAndOnInOrder) {
         tbx::MovieDecodeCounts before;
         ASSERT_TRUE(tbx::GetMovieDecodeCounts(*source, &before));
         EXPECT_EQ(before.seeks, 0);
-        EXPECT_EQ(before.pictures, 0);
+        EXPECT_EQ(before.pictures, 1);
         for (int n = 0; n < 30; ++n) ExpectFrame(*source, n, 30);
         tbx::MovieDecodeCounts after;
         ASSERT_TRUE(tbx::GetMovieDecodeCounts(*source, &after));

@@ -1,8 +1,5 @@
 // A panorama's tiles against what their track declares: the formats read,
 // each tile's own coded size, and what the hot-spot tiles' pixels say.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,8 +24,8 @@
 #include "player/toolbox/panorama_codecs.h"
 #include "player/toolbox/panorama_file.h"
 #include "player/toolbox/work_steps.h"
-#include "support/player/address_space.h"
 #include "support/player/colour_distance.h"
+#include "support/player/measured_child.h"
 #include "support/player/panorama_writer.h"
 
 namespace panorama_tiles_test {
@@ -79,74 +76,31 @@ struct ChildOpening : Measured {
     std::string refused;
 };
 
-double ProcessSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-long PeakKb() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// The child's side: the file opened, and what came of it written whole.
-[[noreturn]] void OpenAndReport(const std::string& path, std::size_t bound, int channel) {
-    if (lv6test::kAddressSpaceCanBeBounded) lv6test::BoundAddressSpaceGrowth(bound);
-    Measured m;
-    std::string refused;
-    const long before = PeakKb();
-    const int decodedBefore = tbx::PanoramaTileDecodeCount();
-    const double start = ProcessSeconds();
-    std::unique_ptr<PanoramaMovieFile> file;
-    m.err = PanoramaMovieFile::Open(path, &file, &refused);
-    m.seconds = ProcessSeconds() - start;
-    m.peakKb = PeakKb() - before;
-    m.decoded = tbx::PanoramaTileDecodeCount() - decodedBefore;
-    m.file = file != nullptr;
-    if (file && !file->nodes.empty()) {
-        m.width = file->nodes.front().picture.width;
-        m.height = file->nodes.front().picture.height;
-    }
-    std::string report(reinterpret_cast<const char*>(&m), sizeof m);
-    report += refused;
-    const char* at = report.data();
-    for (std::size_t left = report.size(); left > 0;) {
-        const ssize_t n = ::write(channel, at, left);
-        if (n <= 0) break;
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-}
-
 // The file opened in a child, which may map no more than `bound` bytes
-// beyond what it maps (where a sanitizer's shadow does not forbid it): an
-// Open that went past it would fail there, not take the machine's memory.
-// A child starts with its peak where its resident memory stands.
+// beyond what it maps: an Open that went past it would fail there, not
+// take the machine's memory.
 ChildOpening OpenInAChild(const std::string& path, std::size_t bound = std::size_t{512} << 20) {
+    const lv6test::MeasuredChild child = lv6test::MeasureInAChild(
+        [&path] {
+            Measured m;
+            std::string refused;
+            const int decodedBefore = tbx::PanoramaTileDecodeCount();
+            std::unique_ptr<PanoramaMovieFile> file;
+            m.err = PanoramaMovieFile::Open(path, &file, &refused);
+            m.decoded = tbx::PanoramaTileDecodeCount() - decodedBefore;
+            m.file = file != nullptr;
+            if (file && !file->nodes.empty()) {
+                m.width = file->nodes.front().picture.width;
+                m.height = file->nodes.front().picture.height;
+            }
+            return lv6test::Packed(m, refused);
+        },
+        bound);
     ChildOpening o;
     o.refused = "<the child ended without a report>";
-    int channel[2];
-    if (::pipe(channel) != 0) return o;
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        OpenAndReport(path, bound, channel[1]);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    if (child > 0) ::waitpid(child, &status, 0);
-    if (child < 0 || !WIFEXITED(status) || report.size() < sizeof(Measured)) return o;
-    std::memcpy(static_cast<Measured*>(&o), report.data(), sizeof(Measured));
-    o.refused = report.substr(sizeof(Measured));
+    if (!lv6test::Unpack(child, static_cast<Measured*>(&o), &o.refused)) return o;
+    o.seconds = child.seconds;
+    o.peakKb = child.peakKb;
     return o;
 }
 

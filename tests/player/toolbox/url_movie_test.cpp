@@ -15,6 +15,7 @@
 #include "player/toolbox/data_handler.h"
 #include "player/toolbox/movie.h"
 #include "support/player/loopback_http_server.h"
+#include "support/player/misdeclared_movie.h"
 #include "support/player/movie_encoder.h"
 #include "support/player/temp_dir.h"
 #include "tests/player/toolbox/drawing_fixture.h"
@@ -207,6 +208,37 @@ TEST_F(UrlMovie, FailsWithACodeWhenTheHeaderDoesNotCome) {
         EXPECT_EQ(movie, nullptr);
         if (std::string(path) == "/stalled.avi") {
             EXPECT_GE(clock.MonotonicMilliseconds() - start, tbx::kDataHandlerStallMilliseconds);
+        }
+    }
+    EXPECT_EQ(CachedCopies(dir), 0);
+}
+
+// Frames coding another size than the movie declares refuse it, as its
+// file's would be (its first picture bounded as any file's), before any
+// picture of theirs is made; the well-formed movie opens at its size.
+TEST_F(UrlMovie, AMovieWhoseFramesCodeALargerSizeThanDeclaredIsRefused) {
+    for (const char* encoder : {"png", "mpeg4"}) {
+        for (const int scale : {1, 25}) {
+            SCOPED_TRACE(testing::Message() << encoder << " " << scale << "x");
+            lv6test::MisdeclaredMovieOptions options;
+            options.encoder = encoder;
+            options.scale = scale;
+            const std::string name = std::string("/") + encoder + std::to_string(scale) + ".mov";
+            std::string error;
+            ASSERT_TRUE(lv6test::WriteMisdeclaredMovie(dir / name, options, &error)) << error;
+            server.Serve(name, LoopbackHttpServer::Reply(200, lv6test::ReadFileText(dir / name)));
+            const tbx::OSErr err = tbx::NewMovieFromURL(&movie, server.Url(name));
+            if (scale > 1) {
+                EXPECT_EQ(err, tbx::badImageDescription);
+                EXPECT_EQ(movie, nullptr);
+                continue;
+            }
+            ASSERT_EQ(err, tbx::noErr);
+            tbx::Rect natural;
+            tbx::GetMovieNaturalBounds(movie, &natural);
+            EXPECT_EQ(natural, tbx::MakeRect(0, 0, 64, 48));
+            tbx::DisposeMovie(movie);
+            movie = nullptr;
         }
     }
     EXPECT_EQ(CachedCopies(dir), 0);

@@ -100,6 +100,7 @@ class MsbBits {
 public:
     explicit MsbBits(const std::string& bytes) : bytes_(bytes) {}
     bool Have(std::size_t n) const { return at_ + n <= bytes_.size() * 8; }
+    std::size_t At() const { return at_; }
     std::uint32_t Take(int n) {
         std::uint32_t v = 0;
         for (int i = 0; i < n; ++i, ++at_)
@@ -203,7 +204,193 @@ bool RecodeSorenson(std::string* tile, std::uint32_t code, int width, int height
     return true;
 }
 
+// Bits `count` long from bit `at` (the most significant of the first byte
+// is bit 0) made `value`.
+void PutBits(std::string* bytes, std::size_t at, int count, std::uint32_t value) {
+    for (int i = 0; i < count; ++i, ++at) {
+        const std::uint8_t mask = static_cast<std::uint8_t>(0x80u >> (at % 8));
+        auto& b = reinterpret_cast<std::uint8_t&>((*bytes)[at / 8]);
+        b = ((value >> (count - 1 - i)) & 1u) ? (b | mask) : (b & ~mask);
+    }
+}
+
+// Where each start code (00 00 01) is followed by a byte that `wanted`
+// takes: the offset of that byte.
+template <typename Wanted>
+std::vector<std::size_t> StartCodes(const std::string& bytes, Wanted wanted) {
+    std::vector<std::size_t> found;
+    for (std::size_t at = 0; at + 3 < bytes.size(); ++at)
+        if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1 &&
+            wanted(static_cast<std::uint8_t>(bytes[at + 3])))
+            found.push_back(at + 3);
+    return found;
+}
+
+// The video object layer's rectangular size: its fields up to the width
+// read as a decoder reads them.
+bool RecodeVol(std::string* bytes, int width, int height) {
+    if (width > 8191 || height > 8191) return false;
+    bool any = false;
+    for (const std::size_t code : StartCodes(*bytes, [](std::uint8_t b) { return b >= 0x20 && b <= 0x2F; })) {
+        // Its fields take 24 bytes at the most; past the bytes, zeros.
+        const std::string body = bytes->substr(code + 1, 32) + std::string(32, '\0');
+        MsbBits in(body);
+        in.Take(1 + 8);  // random access, object type
+        if (in.Take(1)) in.Take(7);         // version and priority
+        if (in.Take(4) == 15) in.Take(16);  // an aspect of its own
+        if (in.Take(1)) {                   // control parameters
+            in.Take(3);
+            if (in.Take(1)) in.Take(79);    // buffer parameters
+        }
+        const std::uint32_t shape = in.Take(2);
+        if (shape != 0) continue;  // rectangular only
+        in.Take(1);
+        const std::uint32_t resolution = in.Take(16);
+        in.Take(1);
+        if (in.Take(1)) {
+            int bits = 1;
+            while ((1u << bits) < resolution) ++bits;
+            in.Take(bits);
+        }
+        in.Take(1);  // marker
+        const std::size_t at = 8 * (code + 1) + in.At();
+        if (at + 27 > 8 * bytes->size()) continue;
+        PutBits(bytes, at, 13, static_cast<std::uint32_t>(width));
+        PutBits(bytes, at + 14, 13, static_cast<std::uint32_t>(height));
+        any = true;
+    }
+    return any;
+}
+
+bool RecodeMpeg1Sequence(std::string* bytes, int width, int height) {
+    if (width > 4095 || height > 4095) return false;
+    bool any = false;
+    for (const std::size_t code : StartCodes(*bytes, [](std::uint8_t b) { return b == 0xB3; })) {
+        if (code + 4 > bytes->size()) continue;
+        PutBits(bytes, 8 * (code + 1), 12, static_cast<std::uint32_t>(width));
+        PutBits(bytes, 8 * (code + 1) + 12, 12, static_cast<std::uint32_t>(height));
+        any = true;
+    }
+    return any;
+}
+
+// Exp-Golomb codes, as H.264's headers hold their numbers.
+std::uint32_t TakeUe(MsbBits& in) {
+    int zeros = 0;
+    while (in.Have(1) && in.Take(1) == 0) ++zeros;
+    if (zeros > 31) return 0;
+    return ((1u << zeros) - 1) + (zeros ? in.Take(zeros) : 0);
+}
+void PutUe(MsbWriter& out, std::uint32_t v) {
+    const std::uint32_t coded = v + 1;
+    int bits = 0;
+    while ((coded >> bits) > 1) ++bits;
+    out.Put(0, bits);
+    out.Put(coded, bits + 1);
+}
+
+// A sequence parameter set NAL unit (its header byte on) with its size in
+// macroblocks made width x height (its frames whole, not cropped); empty
+// when it holds what this does not read (scaling matrices, a cycle of
+// picture order offsets).
+std::string RecodeSps(const std::string& nal, int width, int height) {
+    std::string rbsp;  // without the emulation prevention bytes
+    for (std::size_t i = 1; i < nal.size(); ++i) {
+        if (i >= 3 && nal[i] == 3 && nal[i - 1] == 0 && nal[i - 2] == 0) continue;
+        rbsp.push_back(nal[i]);
+    }
+    // Read past its end, it reads zeros.
+    const std::string padded = rbsp + std::string(16, '\0');
+    MsbBits in(padded);
+    MsbWriter out;
+    const auto copy = [&](int bits) { out.Put(in.Take(bits), bits); };
+    const auto copyUe = [&] {
+        const std::uint32_t v = TakeUe(in);
+        PutUe(out, v);
+        return v;
+    };
+    const std::uint32_t profile = in.Take(8);
+    out.Put(profile, 8);
+    copy(16);  // constraints, level
+    copyUe();  // its id
+    if (profile == 100 || profile == 110 || profile == 122 || profile == 244 || profile == 44 || profile == 83 ||
+        profile == 86 || profile == 118 || profile == 128) {
+        if (copyUe() == 3) copy(1);
+        copyUe();
+        copyUe();
+        copy(1);
+        const std::uint32_t matrices = in.Take(1);
+        if (matrices) return {};
+        out.Put(0, 1);
+    }
+    copyUe();  // frame number bits
+    const std::uint32_t order = copyUe();
+    if (order == 0) copyUe();
+    if (order == 1) return {};
+    copyUe();  // reference frames
+    copy(1);
+    TakeUe(in);
+    TakeUe(in);
+    PutUe(out, static_cast<std::uint32_t>(width / 16 - 1));
+    PutUe(out, static_cast<std::uint32_t>(height / 16 - 1));
+    if (in.Take(1) == 0) return {};  // fields
+    out.Put(1, 1);
+    copy(1);
+    if (in.Take(1)) {
+        TakeUe(in), TakeUe(in), TakeUe(in), TakeUe(in);
+    }
+    out.Put(0, 1);  // not cropped
+    // The rest up to the stop bit: the last 1 of the data.
+    std::size_t end = rbsp.size() * 8;
+    while (end > 0 && ((static_cast<std::uint8_t>(rbsp[(end - 1) / 8]) >> (7 - (end - 1) % 8)) & 1u) == 0) --end;
+    while (in.At() + 1 < end) copy(1);
+    out.Put(1, 1);
+    std::string data = out.Bytes();
+    std::string coded(1, nal[0]);
+    int zeros = 0;
+    for (const char c : data) {
+        if (zeros >= 2 && static_cast<std::uint8_t>(c) <= 3) {
+            coded.push_back(3);
+            zeros = 0;
+        }
+        coded.push_back(c);
+        zeros = c == 0 ? zeros + 1 : 0;
+    }
+    return coded;
+}
+
+bool RecodeSpsUnits(std::string* bytes, int width, int height) {
+    if (width % 16 != 0 || height % 16 != 0) return false;
+    const std::vector<std::size_t> units = StartCodes(*bytes, [](std::uint8_t) { return true; });
+    std::string rebuilt;
+    std::size_t done = 0;
+    bool any = false;
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        const std::size_t from = units[k];
+        if ((static_cast<std::uint8_t>((*bytes)[from]) & 0x1F) != 7) continue;
+        std::size_t to = k + 1 < units.size() ? units[k + 1] - 3 : bytes->size();
+        while (to > from && (*bytes)[to - 1] == 0) --to;  // a four-byte start code's zero
+        const std::string sps = RecodeSps(bytes->substr(from, to - from), width, height);
+        if (sps.empty()) return false;
+        rebuilt += bytes->substr(done, from - done) + sps;
+        done = to;
+        any = true;
+    }
+    *bytes = rebuilt + bytes->substr(done);
+    return any;
+}
+
 }  // namespace
+
+bool RecodeStreamHeaderSize(std::uint32_t format, std::string* bytes, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    switch (format) {
+        case tbx::FourCC("mp4v"): return RecodeVol(bytes, width, height);
+        case tbx::FourCC("m1v "): return RecodeMpeg1Sequence(bytes, width, height);
+        case tbx::FourCC("avc1"): return RecodeSpsUnits(bytes, width, height);
+        default: return false;
+    }
+}
 
 bool RecodeSorensonFrameCode(std::string* tile, std::uint32_t code) { return RecodeSorenson(tile, code, 0, 0); }
 
