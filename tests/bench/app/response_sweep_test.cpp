@@ -90,9 +90,12 @@ KorDynMesureEchelon Measure(const KorDynReponse& r) {
     return KorDynMesurerEchelon();
 }
 
-// The steady 3 s record read plainly.
+// The steady 3 s record read plainly. Its readings and times are copied
+// out once: the sweep asks for them hundreds of thousands of times.
 struct Truth {
     const KorDynReponse* r = nullptr;
+    std::vector<int> x, t;  // readings and times
+    int sens = 1;           // the step's direction
     double level = 0;   // the mean of the last second's readings
     double move = 0;    // from the first reading to the level
     int peak = 1;       // the first sample at the farthest reading beyond it
@@ -101,38 +104,43 @@ struct Truth {
 
     explicit Truth(const KorDynReponse& steady) : r(&steady) {
         const int n = steady.echantillons();
+        for (int i = 0; i < n; ++i) {
+            x.push_back(X(steady, i));
+            t.push_back(steady.temps(i));
+        }
+        sens = steady.amplitudeEchelon() >= 0 ? 1 : -1;
         double sum = 0;
         int count = 0;
         for (int i = 0; i < n; ++i) {
-            if (steady.temps(i) < steady.temps(n - 1) - 1000) continue;
-            sum += X(steady, i);
+            if (t[i] < t[n - 1] - 1000) continue;
+            sum += x[i];
             ++count;
         }
         level = sum / count;
-        move = level - X(steady, 0);
-        for (int i = 2; i < n; ++i) peak = Sens() * X(steady, i) > Sens() * X(steady, peak) ? i : peak;
-        excess = Sens() * (X(steady, peak) - level);
+        move = level - x[0];
+        for (int i = 2; i < n; ++i) peak = sens * x[i] > sens * x[peak] ? i : peak;
+        excess = sens * (x[peak] - level);
         int rest = n - 1;
-        while (rest >= 1 && X(steady, rest - 1) == X(steady, n - 1)) --rest;
-        restMs = steady.temps(rest);
+        while (rest >= 1 && x[rest - 1] == x[n - 1]) --rest;
+        restMs = t[rest];
     }
-    int Sens() const { return r->amplitudeEchelon() >= 0 ? 1 : -1; }
+    int Sens() const { return sens; }
     // The time of the sample after the last one (before `n`) farther than
     // `band` points from the level; of sample 1 when there is none, of the
     // last when it is that one.
     int After(int n, double band) const {
         int k = n - 1;
-        while (k >= 1 && std::fabs(X(*r, k) - level) <= band) --k;
-        return r->temps(std::min(std::max(1, k + 1), n - 1));
+        while (k >= 1 && std::fabs(x[k] - level) <= band) --k;
+        return t[std::min(std::max(1, k + 1), n - 1)];
     }
     // The times of the first and last samples whose reading lies within
     // `slack` of the peak's.
     std::pair<int, int> NearPeak(double slack) const {
         std::pair<int, int> span{-1, -1};
-        for (int i = 1; i < r->echantillons(); ++i) {
-            if (Sens() * (X(*r, peak) - X(*r, i)) > slack) continue;
-            if (span.first < 0) span.first = r->temps(i);
-            span.second = r->temps(i);
+        for (std::size_t i = 1; i < x.size(); ++i) {
+            if (sens * (x[peak] - x[i]) > slack) continue;
+            if (span.first < 0) span.first = t[i];
+            span.second = t[i];
         }
         return span;
     }
@@ -451,7 +459,7 @@ TEST_F(ResponseSweep, ANoisyOrGlitchedReadingGivesTheTruthsFiguresOrSaysWhyNot) 
                         for (int i = 0; i < steady.echantillons(); ++i) {
                             const int off = q * Flicker(static_cast<Shape>(shape), flicker, i, seed) +
                                             (glitch == 1 && i == at650 ? 1 : 0);
-                            noisy.setEchantillon(kKorDynPosition, i, X(steady, i) + off);
+                            noisy.setEchantillon(kKorDynPosition, i, truth.x[i] + off);
                         }
                         noisy.setPositionInitiale(X(noisy, 0));
                         const double noise = q * flicker + (glitch ? 1 : 0);
@@ -464,8 +472,10 @@ TEST_F(ResponseSweep, ANoisyOrGlitchedReadingGivesTheTruthsFiguresOrSaysWhyNot) 
                         std::vector<int> durations;
                         for (int d = 100; d <= 1500 + kAttenteMs; d += 10) durations.push_back(d);
                         for (int d = 2800; d <= 3000; d += 10) durations.push_back(d);
+                        // Kept(noisy, d), counted on as the durations grow.
+                        int n = 1;
                         for (int d : durations) {
-                            const int n = Kept(noisy, d);
+                            while (n < static_cast<int>(truth.t.size()) && truth.t[n - 1] < d) ++n;
                             Close(KorDynG, n);
                             const int last = X(KorDynG, n - 1);
                             if (glitch == 2) KorDynG.setEchantillon(kKorDynPosition, n - 1, last + 1);

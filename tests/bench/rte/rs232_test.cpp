@@ -193,21 +193,29 @@ TEST_F(Rs232, AVanishedPeerShowsInThePortStatus) {
 // that ended) is no hang-up: taken for one, the line would be dropped for
 // good, and with it the orders that stop the axes on the way out. Signals
 // come every few microseconds here, as the stop requests' handler takes
-// them, so that many of the reads are interrupted.
+// them, so that many of the reads are interrupted; the reads go on until
+// thousands of signals have come, however quick the machine.
+namespace {
+volatile sig_atomic_t signalsTaken = 0;
+}
+
 TEST_F(Rs232, ASignalWhileTheStatusIsReadIsNoHangUp) {
     PtyPort pty(10);
     ASSERT_EQ(OpenComConfig(10, "", 19200, 0, 8, 1, 512, 512), 0);
     struct sigaction taken{}, before{};
-    taken.sa_handler = [](int) {};
+    signalsTaken = 0;
+    taken.sa_handler = [](int) { signalsTaken = signalsTaken + 1; };
     taken.sa_flags = SA_RESTART;
     sigemptyset(&taken.sa_mask);
     ASSERT_EQ(sigaction(SIGALRM, &taken, &before), 0);
     const itimerval often{{0, 20}, {0, 20}}, never{};
     ASSERT_EQ(setitimer(ITIMER_REAL, &often, nullptr), 0);
     int hangUps = 0;
-    for (int i = 0; i < 200000; ++i) hangUps += GetComStat(10) != 0 ? 1 : 0;
+    int reads = 0;
+    for (; reads < 2000000 && signalsTaken < 3000; ++reads) hangUps += GetComStat(10) != 0 ? 1 : 0;
     setitimer(ITIMER_REAL, &never, nullptr);
     sigaction(SIGALRM, &before, nullptr);
+    EXPECT_GE(signalsTaken, 3000) << "in " << reads << " reads";
     EXPECT_EQ(hangUps, 0);
     EXPECT_EQ(ComWrtByte(10, 'C'), 1);
     EXPECT_EQ(pty.Receive(1), "C");
