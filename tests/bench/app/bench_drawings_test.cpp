@@ -14,6 +14,9 @@
 #include "bench/rte/ui/userint.h"
 #include "support/ui/scripted_user.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace bench_drawings_test {
+
 namespace {
 
 using rte::ui::CanvasOp;
@@ -328,3 +331,5 @@ TEST_F(BenchDrawing, ThePaintedViewShowsEachPartInItsColour) {
 }
 
 }  // namespace
+
+}  // namespace bench_drawings_test

@@ -9,6 +9,9 @@
 #include "bench/app/set_point_window.h"
 #include "desk_fixture.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace block_diagram_test {
+
 namespace {
 
 class BlockDiagram : public DeskFixture {
@@ -434,3 +437,5 @@ TEST_F(BlockDiagramWindow, TheDeskOpensTheDocumentsAndTheMeasurementMenuTheBlock
 }
 
 }  // namespace
+
+}  // namespace block_diagram_test

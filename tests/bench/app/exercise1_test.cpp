@@ -15,6 +15,9 @@
 #include "exercise1_fixture.h"
 #include "support/bench/damaged_files.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace exercise1_test {
+
 namespace {
 
 using namespace kdx_tp1;
@@ -748,3 +751,5 @@ TEST_F(Exercise1, WithoutItsTextTheWindowClosesWithItsPanelsAndTheBoardIsLeftAlo
 }
 
 }  // namespace
+
+}  // namespace exercise1_test

@@ -43,6 +43,9 @@
 #include "bench/rte/cp1252.h"
 #include "bench/rte/ui/callbacks.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace exercise2_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -817,3 +820,5 @@ TEST_F(Exercise2, AfterTheArmIsUnpluggedF1IsDimmedAndLeavingTellsNothingMore) {
     EXPECT_FALSE(KorCartePresente(1));
     EXPECT_EQ(Window(), 0);
 }
+
+}  // namespace exercise2_test

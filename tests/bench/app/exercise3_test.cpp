@@ -32,6 +32,9 @@
 #include "bench/rte/ui/callbacks.h"
 #include "bench/sim/sim_board.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace exercise3_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -836,3 +839,5 @@ TEST_F(Exercise3, APageWithoutItsFunctionSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace exercise3_test

@@ -40,6 +40,9 @@
 #include "bench/rte/ui/callbacks.h"
 #include "support/bench/damaged_files.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace exercise_framework_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -1059,3 +1062,5 @@ TEST_F(Exercise, APageWithoutAPageFunctionSaysItsNumber) {
 }
 
 }  // namespace
+
+}  // namespace exercise_framework_test

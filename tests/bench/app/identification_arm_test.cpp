@@ -14,6 +14,9 @@
 #include "bench/app/response_texts.h"
 #include "response_fixture.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace identification_arm_test {
+
 namespace {
 
 constexpr double kPi = 3.141592654;
@@ -147,3 +150,5 @@ TEST_F(ArmIdentification, TheFitsFindTheModelOfTheArmsOwnTrace) {
 }
 
 }  // namespace
+
+}  // namespace identification_arm_test

@@ -15,6 +15,9 @@
 #include "bench/app/identification_fit.h"
 #include "bench/link/units.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace identification_fit_test {
+
 namespace {
 
 constexpr double kDegresParPoint = kDegresParRadian / 2470;
@@ -266,3 +269,5 @@ TEST(IdentificationFit, RecordsWithoutAFiniteModelFail) {
 }
 
 }  // namespace
+
+}  // namespace identification_fit_test

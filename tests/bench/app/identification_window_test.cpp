@@ -12,6 +12,9 @@
 #include "bench/app/identification_fit.h"
 #include "response_fixture.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace identification_window_test {
+
 namespace {
 
 using namespace kor_dyn_graphe;
@@ -410,3 +413,5 @@ TEST_F(IdentificationWindow, ARecordThatEndsBeforeTheArmSettlesIsNotIdentified) 
 }
 
 }  // namespace
+
+}  // namespace identification_window_test

@@ -5,6 +5,9 @@
 
 #include "kinematics_model_fixture.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace kinematics_model_test {
+
 namespace {
 
 class KinematicsModel : public KinematicsModelFixture {};
@@ -249,3 +252,5 @@ TEST_F(KinematicsModel, RecordingStopsAt180RowsAndTheRowsKept) {
 }
 
 }  // namespace
+
+}  // namespace kinematics_model_test

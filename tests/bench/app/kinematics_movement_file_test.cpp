@@ -8,6 +8,9 @@
 
 #include "kinematics_model_fixture.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace kinematics_movement_file_test {
+
 namespace {
 
 class MovementFile : public KinematicsModelFixture {
@@ -302,3 +305,5 @@ TEST_F(MovementFile, AFileThatCannotBeWrittenIsSaidAndNothingElseChanges) {
 }
 
 }  // namespace
+
+}  // namespace kinematics_movement_file_test

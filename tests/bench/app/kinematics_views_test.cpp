@@ -22,6 +22,9 @@
 #include "bench/rte/ui/userint.h"
 #include "support/ui/scripted_user.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace kinematics_views_test {
+
 namespace {
 
 using rte::ui::CanvasOp;
@@ -778,3 +781,5 @@ TEST_F(KinematicsViews, ThePaintedArmLiesOnItsLineFromA) {
 }
 
 }  // namespace
+
+}  // namespace kinematics_views_test

@@ -38,6 +38,9 @@
 #include "bench/rte/ui/canvas_list.h"
 #include "kinematics_geometry.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace kinematics_window_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -1083,3 +1086,5 @@ TEST_F(Kinematics, NothingOfTheDrawingIsCutAtTheCanvasEdges) {
 }
 
 }  // namespace
+
+}  // namespace kinematics_window_test

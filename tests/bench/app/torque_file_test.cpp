@@ -15,6 +15,9 @@
 #include "bench/rte/binary.h"
 #include "bench/rte/temp_folder.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace torque_file_test {
+
 namespace {
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
@@ -155,3 +158,5 @@ TEST_F(TorqueFile, AMissingFileOrAnUncreatableOneChangesNothingAndSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace torque_file_test

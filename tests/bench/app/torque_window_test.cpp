@@ -28,6 +28,9 @@
 #include "bench/link/serial_tap.h"
 #include "bench/rte/cp1252.h"
 
+// Its own namespace: the bench's window tests are compiled as one batch.
+namespace torque_window_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -833,3 +836,5 @@ TEST_F(TorqueFiles, PrintingHidesTheCommandsAndShowsThemAgain) {
 }
 
 }  // namespace
+
+}  // namespace torque_window_test

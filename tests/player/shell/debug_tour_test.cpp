@@ -18,6 +18,9 @@
 #include "support/xvfb.h"
 #include "tests/player/shell/debug_tour_look.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace debug_tour_test {
+
 namespace debug_tour_test {
 namespace {
 
@@ -88,4 +91,6 @@ TEST(PlayerDebugTour, TheDebugWindowTracesTheRunBesideTheScene) {
 }
 
 }  // namespace
+}  // namespace debug_tour_test
+
 }  // namespace debug_tour_test

@@ -30,6 +30,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace download_tour_test {
+
 namespace download_tour_test {
 namespace {
 
@@ -310,4 +313,6 @@ TEST_F(PlayerDownloadTour, ALinkDocumentPlaysItsScenarioWhosePicturesFillTheirBa
 }
 
 }  // namespace
+}  // namespace download_tour_test
+
 }  // namespace download_tour_test

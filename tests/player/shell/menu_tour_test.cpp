@@ -25,6 +25,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace menu_tour_test {
+
 namespace menu_tour_test {
 namespace {
 
@@ -167,4 +170,6 @@ TEST(PlayerMenuTour, APopupMenuWithAnOpenSubmenuAndTheInputBoxOverATextObject) {
 }
 
 }  // namespace
+}  // namespace menu_tour_test
+
 }  // namespace menu_tour_test

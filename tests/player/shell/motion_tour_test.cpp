@@ -29,6 +29,9 @@
 #include "support/xvfb.h"
 #include "tests/player/shell/motion_tour_scene.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace motion_tour_test {
+
 namespace motion_tour_test {
 namespace {
 
@@ -328,4 +331,6 @@ TEST(PlayerMotionTour, ObjectsMoveStraightAlongAPathAndBounceAndAreDraggedWithTh
 }
 
 }  // namespace
+}  // namespace motion_tour_test
+
 }  // namespace motion_tour_test

@@ -26,6 +26,9 @@
 #include "support/xvfb.h"
 #include "tests/player/shell/movie_tour_scene.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace movie_tour_test {
+
 namespace movie_tour_test {
 namespace {
 
@@ -300,4 +303,6 @@ TEST(PlayerMovieTour, AKeyLeavesAScreenWhosePanoramaLoadsAtOnce) {
 }
 
 }  // namespace
+}  // namespace movie_tour_test
+
 }  // namespace movie_tour_test

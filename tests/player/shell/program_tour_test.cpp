@@ -33,6 +33,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace program_tour_test {
+
 namespace program_tour_test {
 namespace {
 
@@ -405,4 +408,6 @@ TEST(PlayerProgramTour, TheScreenshotCommandSavesWhatTheWindowShows) {
 }
 
 }  // namespace
+}  // namespace program_tour_test
+
 }  // namespace program_tour_test

@@ -27,6 +27,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace rich_text_tour_test {
+
 namespace rich_text_tour_test {
 namespace {
 
@@ -366,4 +369,6 @@ TEST(PlayerHtmlPaneTour, TheFirstPictureOfAScreenWithAnHtmlObjectIsTheSameRunAft
 }
 
 }  // namespace
+}  // namespace rich_text_tour_test
+
 }  // namespace rich_text_tour_test

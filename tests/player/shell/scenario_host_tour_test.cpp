@@ -21,6 +21,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace scenario_host_tour_test {
+
 namespace scenario_host_tour_test {
 namespace {
 
@@ -175,4 +178,6 @@ TEST_F(PlayerScenarioHostTour, AHostOfTheLibraryPlaysAnXmlScenarioInARealWindow)
 }
 
 }  // namespace
+}  // namespace scenario_host_tour_test
+
 }  // namespace scenario_host_tour_test

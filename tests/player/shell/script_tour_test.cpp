@@ -29,6 +29,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace script_tour_test {
+
 namespace script_tour_test {
 namespace {
 
@@ -533,4 +536,6 @@ TEST(PlayerScriptTour, TheBackdropFollowsTheMinimisedSceneAndAClickOnItBringsThe
 }
 
 }  // namespace
+}  // namespace script_tour_test
+
 }  // namespace script_tour_test

@@ -26,6 +26,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the tours' checks are compiled as one batch.
+namespace window_tour_test {
+
 namespace window_tour_test {
 namespace {
 
@@ -285,4 +288,6 @@ TEST(PlayerWindowTour, TheTitleBarGoesAndComesBackUnderAWindowManager) {
 }
 
 }  // namespace
+}  // namespace window_tour_test
+
 }  // namespace window_tour_test
