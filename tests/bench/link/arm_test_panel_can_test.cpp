@@ -16,6 +16,9 @@
 #include "bench/sim/can_bus.h"
 #include "dialog_fixture.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace arm_test_panel_can_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -159,3 +162,5 @@ TEST_F(ArmPanelCan, AnAlarmFrameOpensOneDialogWhileTheTimerTicks) {
 }
 
 }  // namespace
+
+}  // namespace arm_test_panel_can_test

@@ -15,6 +15,9 @@
 #include "bench/link/planner.h"
 #include "dialog_fixture.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace arm_test_panel_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -589,3 +592,5 @@ INSTANTIATE_TEST_SUITE_P(MotionPanels, ArmPanelLost,
                          [](const ::testing::TestParamInfo<MotionControl>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace arm_test_panel_test

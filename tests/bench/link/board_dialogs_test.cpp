@@ -16,6 +16,9 @@
 #include "bench/rte/ui/callbacks.h"
 #include "dialog_fixture.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace board_dialogs_test {
+
 namespace {
 
 namespace uisim = rte::ui::sim;
@@ -522,3 +525,5 @@ TEST_F(ConfigDialogs, TheDialogsWithoutACancelStayWhenAskedToClose) {
 }
 
 }  // namespace
+
+}  // namespace board_dialogs_test

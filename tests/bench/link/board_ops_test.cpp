@@ -15,6 +15,9 @@
 
 #include "support/bench/simulated_link.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace board_ops_test {
+
 namespace {
 
 using Ops = SimulatedLink;
@@ -422,3 +425,5 @@ TEST_F(Ops, OneBoardThatFailsLeavesTheOthersReadings) {
 }
 
 }  // namespace
+
+}  // namespace board_ops_test

@@ -14,6 +14,9 @@
 #include "bench/rte/temp_folder.h"
 #include "support/bench/damaged_files.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace board_table_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -526,3 +529,5 @@ TEST_F(BoardTable, UncreatableFileWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace board_table_test

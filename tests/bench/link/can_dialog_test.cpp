@@ -12,6 +12,9 @@
 #include "bench/sim/can_bus.h"
 #include "dialog_fixture.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace can_dialog_test {
+
 namespace {
 
 const char* const kCanConf = "EssaiCan.kdxcnf";
@@ -64,3 +67,5 @@ TEST_F(CanStart, OnTheSimulatedBusTheBoardsAreLoaded) {
 }
 
 }  // namespace
+
+}  // namespace can_dialog_test

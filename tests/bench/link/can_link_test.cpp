@@ -28,6 +28,9 @@
 
 #include <unistd.h>
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace can_link_test {
+
 namespace {
 
 using sim::CanFault;
@@ -430,3 +433,5 @@ TEST(CanLinkSocket, TheLinkWorksThroughTheSocketOneRequestPerAccess) {
 }
 
 }  // namespace
+
+}  // namespace can_link_test

@@ -16,6 +16,9 @@
 #include "bench/rte/version_resource.h"
 #include "support/ui/scripted_user.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace document_openers_test {
+
 namespace {
 
 class DocumentOpeners : public ::testing::Test {
@@ -174,3 +177,5 @@ TEST_F(DocumentOpeners, AFileWithoutARecordStillHasItsDateAndNoPopupUnlessAsked)
 }
 
 }  // namespace
+
+}  // namespace document_openers_test

@@ -5,6 +5,9 @@
 #include "bench/link/board_table.h"
 #include "bench/rte/cp1252.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace error_texts_test {
+
 namespace {
 
 class ErrorTexts : public ::testing::Test {
@@ -56,3 +59,5 @@ TEST_F(ErrorTexts, ZeroLeavesTheTextAndNamesAreBounded) {
 }
 
 }  // namespace
+
+}  // namespace error_texts_test

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace gen_arithmetic_test {
+
 namespace {
 
 TEST(GenCalendar, DaysOfMonth) {
@@ -82,3 +85,5 @@ TEST(GenRandom, DrawsStayWithinTheirBounds) {
 }
 
 }  // namespace
+
+}  // namespace gen_arithmetic_test

@@ -10,6 +10,9 @@
 #include "bench/rte/ui/userint.h"
 #include "support/ui/scripted_user.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace hover_test {
+
 namespace {
 
 class Hover : public ::testing::Test {
@@ -192,3 +195,5 @@ TEST_F(Hover, EffaceLabelHidesEveryListedLabel) {
 }
 
 }  // namespace
+
+}  // namespace hover_test

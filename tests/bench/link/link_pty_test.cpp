@@ -26,6 +26,9 @@
 #include "support/bench/damaged_files.h"
 #include "support/child_process.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace link_pty_test {
+
 namespace {
 
 // Without gravity and without gains the arm stays where it is, so what the
@@ -388,3 +391,5 @@ TEST(LinkCheck, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWithIt) {
 }
 
 }  // namespace
+
+}  // namespace link_pty_test

@@ -11,6 +11,9 @@
 #include "support/own_folders.h"
 #include "support/xvfb.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace message_focus_test {
+
 namespace {
 
 using testsupport::FindInPath;
@@ -32,3 +35,5 @@ TEST(MessageFocus, TheMessageAfterAWindowClosesTakesTheKeyboardAndShowsItsWholeT
 }
 
 }  // namespace
+
+}  // namespace message_focus_test

@@ -24,6 +24,9 @@
 #include "support/bench/message_dialog.h"
 #include "support/ui/scripted_user.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace message_panels_test {
+
 namespace {
 
 namespace sim = rte::ui::sim;
@@ -468,3 +471,5 @@ TEST_F(MessagePanels, APrintTheDiskRefusesIsSaidWithItsFileAndReason) {
 }
 
 }  // namespace
+
+}  // namespace message_panels_test

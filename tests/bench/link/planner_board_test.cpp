@@ -6,6 +6,9 @@
 #include "bench/link/planner.h"
 #include "support/bench/simulated_link.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace planner_board_test {
+
 namespace {
 
 using PlannerOnBoards = SimulatedLink;
@@ -128,3 +131,5 @@ TEST_F(PlannerOnBoards, WaitForRestEndsOnceTheAxisSettles) {
 }
 
 }  // namespace
+
+}  // namespace planner_board_test

@@ -7,6 +7,9 @@
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace planner_test {
+
 namespace {
 
 // Planning alone: no link is open, so nothing is sent.
@@ -207,3 +210,5 @@ TEST_F(Planning, LongPhasesAreClampedToWhatTheBoardCounts) {
 }
 
 }  // namespace
+
+}  // namespace planner_test

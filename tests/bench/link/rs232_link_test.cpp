@@ -17,6 +17,9 @@
 #include "bench/rte/termination.h"
 #include "support/bench/simulated_link.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace rs232_link_test {
+
 namespace {
 
 using Link = SimulatedLink;
@@ -571,3 +574,5 @@ TEST_F(Link, CanLinkIsNotBuiltAndFindsNoController) {
 }
 
 }  // namespace
+
+}  // namespace rs232_link_test

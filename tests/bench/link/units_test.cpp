@@ -5,6 +5,9 @@
 #include "bench/link/board_table.h"
 #include "bench/link/order_layer.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace units_test {
+
 namespace {
 
 class Units : public ::testing::Test {
@@ -62,3 +65,5 @@ TEST_F(Units, HugeAnglesSaturateInsteadOfOverflowing) {
 }
 
 }  // namespace
+
+}  // namespace units_test

@@ -10,6 +10,9 @@
 #include "bench/rte/temp_folder.h"
 #include "bench/rte/version_resource.h"
 
+// Its own namespace: the bench's link tests are compiled as one batch.
+namespace version_info_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -111,3 +114,5 @@ TEST_F(VersionFile, RegisteredRecordFillsTheFieldsAndTheExeNameFindsIt) {
 }
 
 }  // namespace
+
+}  // namespace version_info_test
