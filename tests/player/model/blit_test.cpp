@@ -10,6 +10,9 @@
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/gdi.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace blit_test {
+
 namespace {
 
 using drawfix::InterfaceTest;
@@ -191,3 +194,5 @@ TEST_F(BlitTest, PictureFilesLoadByContentScaledIntoTheRectangle) {
 }
 
 }  // namespace
+
+}  // namespace blit_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace charsets_test {
+
 namespace {
 
 using namespace lv6;
@@ -69,3 +72,5 @@ TEST(CharsetTexts, ConvertTheFirstBytesInPlace) {
 }
 
 }  // namespace
+
+}  // namespace charsets_test

@@ -16,6 +16,9 @@
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace command_records_test {
+
 namespace {
 
 using namespace lv6;
@@ -491,3 +494,5 @@ TEST_F(CommandRecordsTest, TheWholeListThroughAStream) {
 }
 
 }  // namespace
+
+}  // namespace command_records_test

@@ -11,6 +11,9 @@
 #include "player/model/string_records.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace command_types_test {
+
 namespace {
 
 using namespace lv6;
@@ -209,3 +212,5 @@ TEST_F(CommandTypesTest, XmlWords) {
 }
 
 }  // namespace
+
+}  // namespace command_types_test

@@ -7,6 +7,9 @@
 #include "player/toolbox/clock.h"
 #include "player/toolbox/locale_time.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace date_time_text_test {
+
 namespace {
 
 using namespace lv6;
@@ -65,3 +68,5 @@ TEST_F(DateTimeTextTest, GivenTimesAreTakenBackByTheCurrentOffset) {
 }
 
 }  // namespace
+
+}  // namespace date_time_text_test

@@ -5,6 +5,9 @@
 #include "player/toolbox/display.h"
 #include "player/toolbox/scripted_user.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace display_input_test {
+
 namespace {
 
 using namespace lv6;
@@ -114,3 +117,5 @@ TEST(InputState, CursorsAndBeep) {
 }
 
 }  // namespace
+
+}  // namespace display_input_test

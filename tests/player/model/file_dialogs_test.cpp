@@ -6,6 +6,9 @@
 #include "player/toolbox/dialogs.h"
 #include "support/player/temp_dir.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace file_dialogs_test {
+
 namespace {
 
 using namespace lv6;
@@ -115,3 +118,5 @@ TEST_F(FileDialogsTest, SaveDialogTakesItsExtensionFromTheFirstPattern) {
 }
 
 }  // namespace
+
+}  // namespace file_dialogs_test

@@ -12,6 +12,9 @@
 #include "player/toolbox/system_folders.h"
 #include "support/player/temp_dir.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace file_paths_test {
+
 namespace {
 
 using namespace lv6;
@@ -184,3 +187,5 @@ TEST(FileAge, MonthsCountThirtyDaysAndYears365) {
 }
 
 }  // namespace
+
+}  // namespace file_paths_test

@@ -13,6 +13,9 @@
 #include "player/toolbox/copy_bits.h"
 #include "player/toolbox/drawing_work.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace interface_drawing_test {
+
 namespace {
 
 using drawfix::InterfaceTest;
@@ -318,3 +321,5 @@ TEST_F(DrawingTest, TextWidthsCountAtMost255Characters) {
 }
 
 }  // namespace
+
+}  // namespace interface_drawing_test

@@ -6,6 +6,9 @@
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace layers_test {
+
 namespace {
 
 using namespace lv6;
@@ -112,3 +115,5 @@ TEST_F(LayersTest, ReadInBothByteOrders) {
 }
 
 }  // namespace
+
+}  // namespace layers_test

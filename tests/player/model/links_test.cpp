@@ -7,6 +7,9 @@
 #include "player/toolbox/shell.h"
 #include "support/player/loopback_http_server.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace links_test {
+
 namespace {
 
 using namespace lv6;
@@ -83,3 +86,5 @@ TEST(ReadUrlToBuffer, FailuresLeaveTheBufferOrWhatArrived) {
 }
 
 }  // namespace
+
+}  // namespace links_test

@@ -12,6 +12,9 @@
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace media_records_test {
+
 namespace {
 
 using namespace lv6;
@@ -453,3 +456,5 @@ TEST_F(MediaTest, DisposeFreesTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace media_records_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace memory_stream_test {
+
 namespace {
 
 using namespace lv6;
@@ -124,3 +127,5 @@ TEST(MemoryStreamTest, ResetAndAdoptedBuffers) {
 }
 
 }  // namespace
+
+}  // namespace memory_stream_test

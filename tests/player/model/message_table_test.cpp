@@ -7,6 +7,9 @@
 #include "player/toolbox/system_folders.h"
 #include "support/player/temp_dir.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace message_table_test {
+
 namespace {
 
 using namespace lv6;
@@ -175,3 +178,5 @@ TEST_F(MessageTableTest, BoxesShowTheirEntries) {
 }
 
 }  // namespace
+
+}  // namespace message_table_test

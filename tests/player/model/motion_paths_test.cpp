@@ -6,6 +6,9 @@
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace motion_paths_test {
+
 namespace {
 
 using namespace lv6;
@@ -182,3 +185,5 @@ TEST_F(MotionPathsTest, PathTableInOneBlock) {
 }
 
 }  // namespace
+
+}  // namespace motion_paths_test

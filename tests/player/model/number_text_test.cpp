@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace number_text_test {
+
 namespace {
 
 using namespace lv6;
@@ -172,3 +175,5 @@ TEST(ByteOrder, SwapsFloatingPointFields) {
 }
 
 }  // namespace
+
+}  // namespace number_text_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace number_utils_test {
+
 namespace {
 
 using namespace lv6;
@@ -115,3 +118,5 @@ TEST(HeapSort, SortsRecordsOfAnySize) {
 }
 
 }  // namespace
+
+}  // namespace number_utils_test

@@ -14,6 +14,9 @@
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace object_records_test {
+
 namespace {
 
 using namespace lv6;
@@ -588,3 +591,5 @@ TEST_F(ObjectRecordsTest, SwapConvertsOnlyTheMarkedFields) {
 }
 
 }  // namespace
+
+}  // namespace object_records_test

@@ -12,6 +12,9 @@
 #include "support/player/packed_block_encoder.h"
 #include "support/player/packed_block_reference.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace packed_block_test {
+
 namespace {
 
 using namespace lv6;
@@ -330,3 +333,5 @@ TEST(PackedBlockTest, LargeBlockRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace packed_block_test

@@ -39,6 +39,9 @@
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace packed_reader_test {
+
 namespace {
 
 using namespace lv6;
@@ -773,3 +776,5 @@ TEST_P(ListReadersTest, ReadingManyAtOnceLeavesWhatReadingOneByOneLeaves) {
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, ListReadersTest, ::testing::Bool());
 
 }  // namespace
+
+}  // namespace packed_reader_test

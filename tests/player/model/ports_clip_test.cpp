@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace ports_clip_test {
+
 namespace {
 
 using namespace lv6;
@@ -90,3 +93,5 @@ TEST_F(ClipStackTest, PortAccessors) {
 }
 
 }  // namespace
+
+}  // namespace ports_clip_test

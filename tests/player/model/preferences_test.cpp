@@ -11,6 +11,9 @@
 #include "player/toolbox/system_folders.h"
 #include "support/player/temp_dir.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace preferences_test {
+
 namespace {
 
 using namespace lv6;
@@ -195,3 +198,5 @@ TEST(PreferencesFolder, FollowsTheConfigurationHome) {
 }
 
 }  // namespace
+
+}  // namespace preferences_test

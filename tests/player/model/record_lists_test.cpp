@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace record_lists_test {
+
 namespace {
 
 using namespace lv6;
@@ -135,3 +138,5 @@ TEST(RecordListTest, RoomMadeAheadKeepsTheStepAndTheRecordsInPlace) {
 }
 
 }  // namespace
+
+}  // namespace record_lists_test

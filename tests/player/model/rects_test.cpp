@@ -5,6 +5,9 @@
 #include "player/model/player_settings.h"
 #include "player/toolbox/scripted_user.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace rects_test {
+
 namespace {
 
 using namespace lv6;
@@ -121,3 +124,5 @@ TEST(Rects, DefaultWindowLayout) {
 }
 
 }  // namespace
+
+}  // namespace rects_test

@@ -12,6 +12,9 @@
 #include "player/model/variables.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace scenario_test {
+
 namespace {
 
 using namespace lv6;
@@ -156,3 +159,5 @@ TEST_F(NewScenarioTest, DefaultSeamsReadTheBlocksTheyStepOver) {
 }
 
 }  // namespace
+
+}  // namespace scenario_test

@@ -12,6 +12,9 @@
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace screens_test {
+
 namespace {
 
 using namespace lv6;
@@ -384,3 +387,5 @@ TEST_F(ScreensTest, SequenceRecordsAndTheCurrentSequence) {
 }
 
 }  // namespace
+
+}  // namespace screens_test

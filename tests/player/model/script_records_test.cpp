@@ -13,6 +13,9 @@
 #include "support/player/scenario_fixture.h"
 #include "support/player/scenario_writer.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace script_records_test {
+
 namespace {
 
 using namespace lv6;
@@ -273,3 +276,5 @@ TEST_F(ScriptsTest, SkinBlocks) {
 }
 
 }  // namespace
+
+}  // namespace script_records_test

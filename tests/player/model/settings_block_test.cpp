@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace settings_block_test {
+
 namespace {
 
 using namespace lv6;
@@ -53,3 +56,5 @@ TEST(PlayerSettingsBlock, AnIndexPastTheFieldStaysOnItsLastElement) {
 }
 
 }  // namespace
+
+}  // namespace settings_block_test

@@ -11,6 +11,9 @@
 #include "player/model/message_table.h"
 #include "player/model/preferences.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace skin_controls_test {
+
 namespace {
 
 using drawfix::InterfaceTest;
@@ -300,3 +303,5 @@ TEST_F(SkinTest, InterfaceSoundsRunOnlyWithTheOption) {
 }
 
 }  // namespace
+
+}  // namespace skin_controls_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace text_ops_test {
+
 namespace {
 
 using namespace lv6;
@@ -244,3 +247,5 @@ TEST(Fields, ReadAndWriteWithinTheField) {
 }
 
 }  // namespace
+
+}  // namespace text_ops_test

@@ -7,6 +7,9 @@
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace text_styles_test {
+
 namespace {
 
 using namespace lv6;
@@ -114,3 +117,5 @@ TEST_F(TextStylesTest, StoredStylesInBothByteOrders) {
 }
 
 }  // namespace
+
+}  // namespace text_styles_test

@@ -4,6 +4,9 @@
 
 #include "player/toolbox/clock.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace ticks_test {
+
 namespace {
 
 using namespace lv6;
@@ -100,3 +103,5 @@ TEST(DelayTicks, OnTheSystemClockWithoutSpinning) {
 }
 
 }  // namespace
+
+}  // namespace ticks_test

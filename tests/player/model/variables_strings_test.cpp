@@ -8,6 +8,9 @@
 #include "support/player/record_fixture.h"
 #include "support/player/scenario_fixture.h"
 
+// Its own namespace: the player's model tests are compiled as one batch.
+namespace variables_strings_test {
+
 namespace {
 
 using namespace lv6;
@@ -198,3 +201,5 @@ TEST_F(StringsTest, RecordsInEveryFormAndByteOrder) {
 }
 
 }  // namespace
+
+}  // namespace variables_strings_test
