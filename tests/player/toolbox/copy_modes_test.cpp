@@ -11,6 +11,9 @@
 #include "player/toolbox/raster.h"
 #include "player/toolbox/region.h"
 
+// Its own namespace: the toolbox's tests are compiled as one batch.
+namespace copy_modes_test {
+
 namespace {
 
 using drawtest::kBlack;
@@ -474,3 +477,5 @@ TEST(CopyModes, RowsOfRectanglesMergeWhereTheyMeet) {
         }
     }
 }
+
+}  // namespace copy_modes_test

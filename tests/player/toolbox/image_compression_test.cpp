@@ -9,6 +9,9 @@
 #include "player/toolbox/graphics_import.h"
 #include "player/toolbox/pen.h"
 
+// Its own namespace: the toolbox's tests are compiled as one batch.
+namespace image_compression_test {
+
 namespace {
 
 using drawtest::kWhite;
@@ -154,3 +157,5 @@ TEST(Decompression, HighAccuracyMixesNeighbours) {
 }
 
 }  // namespace
+
+}  // namespace image_compression_test

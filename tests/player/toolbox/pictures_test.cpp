@@ -12,6 +12,9 @@
 #include "player/toolbox/pict_format.h"
 #include "support/player/temp_dir.h"
 
+// Its own namespace: the toolbox's tests are compiled as one batch.
+namespace pictures_test {
+
 namespace {
 
 using drawtest::kBlack;
@@ -426,3 +429,5 @@ TEST(Pictures, RecordedDrawingReplaysScaledAndLeavesUndrawnPixels) {
 }
 
 }  // namespace
+
+}  // namespace pictures_test

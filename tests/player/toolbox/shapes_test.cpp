@@ -14,6 +14,9 @@
 #include "player/toolbox/raster.h"
 #include "player/toolbox/region.h"
 
+// Its own namespace: the toolbox's tests are compiled as one batch.
+namespace shapes_test {
+
 namespace {
 
 using drawtest::kBlack;
@@ -620,3 +623,5 @@ TEST(Shapes, FillsGiveWhatThePixelRuleGives) {
 }
 
 }  // namespace
+
+}  // namespace shapes_test

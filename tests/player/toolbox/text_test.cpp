@@ -12,6 +12,9 @@
 #include "player/toolbox/gdi.h"
 #include "player/toolbox/text_layout.h"
 
+// Its own namespace: the toolbox's tests are compiled as one batch.
+namespace text_test {
+
 namespace {
 
 using drawtest::kWhite;
@@ -357,3 +360,5 @@ TEST_F(TestFontText, FontHeightsAndDeviceUnits) {
 }
 
 }  // namespace
+
+}  // namespace text_test
