@@ -407,12 +407,30 @@ TEST(StopDuringAnAcquisition, StopsTheArmFirstAndWaitsForASilentBoardNoLongerTha
         if (line.rfind("stop: wrote ", 0) == 0) wrote += (wrote.empty() ? "" : " ") + line.substr(12);
         if (line.rfind("stop: awaited ", 0) == 0) awaited += std::atof(line.c_str() + 14);
     }
-    EXPECT_EQ(wrote, "45 00 4B") << sim.output();
+    // A stop that comes while an order's bytes go out lets that order end
+    // first: its last bytes may come before the stop's, but no order begins.
+    const std::string stop = "45 00 4B";
+    ASSERT_GE(wrote.size(), stop.size()) << sim.output();
+    EXPECT_EQ(wrote.substr(wrote.size() - stop.size()), stop) << sim.output();
+    const std::string rest = wrote.size() > stop.size() ? wrote.substr(0, wrote.size() - stop.size() - 1) : "";
     EXPECT_LE(awaited, kKorAttenteReponsesArret + 0.005) << sim.output();
     const auto orders = Lines(log);
     ASSERT_GE(orders.size(), 3u) << "the simulator's log holds too few orders";
     EXPECT_EQ(orders[orders.size() - 2], "1 E 00") << Tail(orders);
     EXPECT_EQ(orders.back(), "1 K") << Tail(orders);
+    if (!rest.empty()) {
+        // The order under way, as the board took it: its letter's code and
+        // its bytes; what went out after the stop is a part of its end.
+        std::istringstream fields(orders[orders.size() - 3]);
+        std::string board, letter, bytes, byte;
+        fields >> board >> letter;
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X", letter.size() == 1 ? static_cast<unsigned char>(letter[0]) : 0);
+        bytes = letter.size() == 1 ? code : letter.substr(1);
+        while (fields >> byte) bytes += " " + byte;
+        EXPECT_LT(rest.size(), bytes.size()) << "an order began after the stop: " << rest << "\n" << Tail(orders);
+        EXPECT_EQ(bytes.substr(bytes.size() - std::min(bytes.size(), rest.size())), rest) << Tail(orders);
+    }
     // The simulator's own end included, on a machine however busy.
     EXPECT_LT(took, std::chrono::seconds(10));
 }
